@@ -1,0 +1,130 @@
+#include "process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+run_result run_program(const std::string& bin, const std::vector<std::string>& args,
+                       const std::string& input, const std::string& cwd, int timeout_seconds) {
+    run_result result;
+    int in_pipe[2], out_pipe[2], err_pipe[2];
+    if (pipe(in_pipe) || pipe(out_pipe) || pipe(err_pipe)) return result;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in_pipe[0], 0);
+        dup2(out_pipe[1], 1);
+        dup2(err_pipe[1], 2);
+        for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+            close(fd);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(bin.c_str()));
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(bin.c_str(), argv.data());
+        _exit(127);
+    }
+    close(in_pipe[0]);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    signal(SIGPIPE, SIG_IGN);
+    fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
+    size_t written = 0;
+    int in_fd = in_pipe[1];
+    if (input.empty()) {
+        close(in_fd);
+        in_fd = -1;
+    }
+    bool out_open = true, err_open = true;
+    time_t deadline = time(nullptr) + timeout_seconds;
+    char buf[65536];
+    while (out_open || err_open) {
+        pollfd fds[3];
+        int n = 0;
+        int out_i = -1, err_i = -1, in_i = -1;
+        if (out_open) { fds[n] = {out_pipe[0], POLLIN, 0}; out_i = n++; }
+        if (err_open) { fds[n] = {err_pipe[0], POLLIN, 0}; err_i = n++; }
+        if (in_fd >= 0) { fds[n] = {in_fd, POLLOUT, 0}; in_i = n++; }
+        int left = static_cast<int>(deadline - time(nullptr));
+        if (left <= 0 || poll(fds, n, left * 1000) == 0) {
+            result.timed_out = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        if (out_i >= 0 && fds[out_i].revents) {
+            ssize_t r = read(out_pipe[0], buf, sizeof buf);
+            if (r > 0) result.out.append(buf, r); else out_open = false;
+        }
+        if (err_i >= 0 && fds[err_i].revents) {
+            ssize_t r = read(err_pipe[0], buf, sizeof buf);
+            if (r > 0) result.err.append(buf, r); else err_open = false;
+        }
+        if (in_i >= 0 && fds[in_i].revents) {
+            ssize_t w = write(in_fd, input.data() + written, input.size() - written);
+            if (w > 0) written += w;
+            if (w < 0 && errno != EAGAIN) written = input.size();
+            if (written >= input.size()) { close(in_fd); in_fd = -1; }
+        }
+    }
+    if (in_fd >= 0) close(in_fd);
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+temp_dir::temp_dir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "basictest.XXXXXX").string();
+    char* made = mkdtemp(tmpl.data());
+    path = made ? made : "";
+}
+
+temp_dir::~temp_dir() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
+
+std::string pcbasic_program() { return PCBASIC_BIN; }
+std::string corpus_dir() { return CORPUS_DIR; }
+
+std::string run_in_interpreter(const std::string& dir, const std::string& name,
+                               const std::vector<std::string>& answers, int timeout_seconds) {
+    std::string keys = "RUN \"" + name + "\"\r\n";
+    for (const auto& a : answers) keys += a + "\r\n";
+    keys += "SYSTEM\r\n";
+    run_result r = run_program(pcbasic_program(), {"--interface=none"}, keys, dir, timeout_seconds);
+    std::string out = r.out;
+    // The emulator echoes the RUN line first; the program's output follows it.
+    size_t echo = out.find("RUN \"" + name + "\"");
+    if (echo != std::string::npos) {
+        size_t eol = out.find('\n', echo);
+        out = eol == std::string::npos ? "" : out.substr(eol + 1);
+    }
+    return out;
+}

@@ -1,0 +1,41 @@
+// Helpers for end-to-end tests: run a built program as a user would (keys on a
+// pipe, files in a temporary directory) and read what it left behind.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct run_result {
+    int status = -1;  // exit status, or 128 + signal number
+    std::string out;
+    std::string err;
+    bool timed_out = false;
+};
+
+// Runs bin with args in directory cwd, feeding input on standard input.
+run_result run_program(const std::string& bin, const std::vector<std::string>& args,
+                       const std::string& input, const std::string& cwd, int timeout_seconds = 120);
+
+// A fresh directory under the system temporary folder, removed with its contents
+// when the object goes.
+struct temp_dir {
+    std::string path;
+    temp_dir();
+    ~temp_dir();
+    temp_dir(const temp_dir&) = delete;
+    temp_dir& operator=(const temp_dir&) = delete;
+    std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+bool file_exists(const std::string& path);
+
+// The BASIC emulator used as the real-interpreter check; empty when missing.
+std::string pcbasic_program();
+std::string corpus_dir();
+
+// Runs `RUN "name"` in the emulator in directory dir with the given INPUT answers
+// (one per line) and returns what the program printed, the RUN echo removed.
+std::string run_in_interpreter(const std::string& dir, const std::string& name,
+                               const std::vector<std::string>& answers, int timeout_seconds = 60);
