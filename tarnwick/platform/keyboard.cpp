@@ -152,5 +152,3 @@ std::string keyboard_wait() { return keyboard.terminal ? terminal_key() : piped_
 void keyboard_flush() {
     if (keyboard.terminal) tcflush(keyboard.fd, TCIFLUSH);
 }
-
-size_t keyboard_keys_left() { return keyboard.script.size() - keyboard.next; }

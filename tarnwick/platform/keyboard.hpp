@@ -18,5 +18,3 @@ void keyboard_open_memory(const std::string& keys);
 std::string keyboard_wait();
 // Discards the keys a person has typed ahead; a script's keys are not yet typed.
 void keyboard_flush();
-// The keys not yet taken from an in-process script.
-size_t keyboard_keys_left();

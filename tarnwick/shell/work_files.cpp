@@ -60,7 +60,6 @@ void create_temp_file() {
     for (;;) {
         clear_work_prompt();
         state.output_drive = "";
-        screen_locate(state.work_prompt_row, state.work_prompt_col);
         beep();
         show_work_prompt(state.output_file_name);
         state.output_drive = ask_drive_key();
