@@ -1,2 +1,89 @@
-// Placeholder until the platform layer lands.
-int tarnwick_main(int, char**) { return 0; }
+#include "platform/host.hpp"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "platform/console.hpp"
+#include "platform/files.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/printer_port.hpp"
+#include "shell/start_up.hpp"
+
+namespace {
+
+const char VERSION_TEXT[] = "tarnwick 1.0\n";
+const char HELP_TEXT[] =
+    "Usage: tarnwick [--drive=X:DIR]... [--printer=PATH]\n"
+    "Expands, cross-references or compresses a line-numbered BASIC program.\n"
+    "The program is driven by its menu and prompts on an 80 x 25 screen.\n"
+    "\n"
+    "  --drive=X:DIR    drive letter X names the host directory DIR\n"
+    "                   (C: is the working directory)\n"
+    "  --printer=PATH   printer output is appended to PATH (default LPT1.PRN)\n"
+    "  --help           show this text\n"
+    "  --version        show the version\n"
+    "\n"
+    "When standard output is not a terminal, the screen is written as a\n"
+    "transcript: 25 lines and a form feed line each time a key is awaited.\n";
+
+bool starts_with(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::string parse_drive(const std::string& value, host_options& options) {
+    bool letter = value.size() >= 3 && value[1] == ':' &&
+                  std::isalpha(static_cast<unsigned char>(value[0]));
+    if (!letter) return "tarnwick: bad value for --drive (want X:DIR): " + value;
+    std::string dir = value.substr(2);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return "tarnwick: --drive: no such directory: " + dir;
+    options.drives.emplace_back(value[0], dir);
+    return "";
+}
+
+}  // namespace
+
+host_options parse_host_options(const std::vector<std::string>& args) {
+    host_options options;
+    for (const std::string& arg : args) {
+        if (arg == "--help") {
+            options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
+        } else if (starts_with(arg, "--drive=")) {
+            options.error = parse_drive(arg.substr(8), options);
+        } else if (starts_with(arg, "--printer=") && arg.size() > 10) {
+            options.printer_path = arg.substr(10);
+        } else if (starts_with(arg, "--")) {
+            options.error = "tarnwick: unknown option: " + arg;
+        } else {
+            options.error = "tarnwick: unexpected argument: " + arg;
+        }
+        if (!options.error.empty()) break;
+    }
+    return options;
+}
+
+int tarnwick_main(int argc, char** argv) {
+    host_options options = parse_host_options(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options.error.empty()) {
+        std::cerr << options.error << "\n";
+        return 1;
+    }
+    if (options.help || options.version) {
+        std::cout << (options.help ? HELP_TEXT : VERSION_TEXT);
+        return 0;
+    }
+    std::error_code ec;
+    drives_reset(std::filesystem::current_path(ec).string());
+    for (const auto& [letter, dir] : options.drives)
+        drive_map(letter, std::filesystem::absolute(dir, ec).string());
+    printer_use_path(options.printer_path.empty() ? "LPT1.PRN" : options.printer_path);
+    console_open(STDOUT_FILENO);
+    keyboard_open(STDIN_FILENO);
+    int status = start_up();
+    console_close();
+    return status;
+}

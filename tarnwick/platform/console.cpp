@@ -1,0 +1,185 @@
+#include "platform/console.hpp"
+
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "platform/cp437.hpp"
+#include "platform/screen.hpp"
+
+namespace {
+
+constexpr auto REDRAW_INTERVAL = std::chrono::milliseconds(20);
+const char RESTORE_TERMINAL[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+const char TOO_SMALL[] = "Please make the window at least 80 columns by 25 rows for tarnwick.";
+
+// PC colour numbers in ANSI order.
+constexpr int ANSI_COLOUR[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+struct console_record {
+    console_kind kind = CONSOLE_MEMORY;
+    int out_fd = 1;
+    std::string* frames = nullptr;
+    std::string discarded;
+    termios saved{};
+    bool terminal_changed = false;
+    long drawn_changes = -1;
+    std::chrono::steady_clock::time_point last_draw{};
+};
+
+console_record console;
+volatile sig_atomic_t window_resized = 0;
+
+void write_all(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+void restore_terminal() {
+    if (!console.terminal_changed) return;
+    if (write(console.out_fd, RESTORE_TERMINAL, sizeof RESTORE_TERMINAL - 1) < 0) return;
+    tcsetattr(console.out_fd, TCSAFLUSH, &console.saved);
+    console.terminal_changed = false;
+}
+
+// Only async-signal-safe calls: restore the terminal, then die of the signal.
+void on_fatal_signal(int signal_number) {
+    restore_terminal();
+    ::signal(signal_number, SIG_DFL);
+    raise(signal_number);
+}
+
+void on_resize(int) { window_resized = 1; }
+
+std::string attribute_sequence(unsigned char attr) {
+    int fg = attr & 15, bg = (attr >> 4) & 7;
+    std::string s = "\x1b[0;";
+    s += std::to_string(fg < 8 ? 30 + ANSI_COLOUR[fg] : 90 + ANSI_COLOUR[fg - 8]);
+    s += ";" + std::to_string(40 + ANSI_COLOUR[bg]);
+    if (attr & 0x80) s += ";5";
+    return s + "m";
+}
+
+bool window_too_small() {
+    winsize size{};
+    if (ioctl(console.out_fd, TIOCGWINSZ, &size) != 0) return false;
+    return size.ws_col < SCREEN_COLS || size.ws_row < SCREEN_ROWS;
+}
+
+void draw_terminal() {
+    std::string out = "\x1b[?25l\x1b[H";
+    if (window_resized) out += "\x1b[0m\x1b[2J";
+    window_resized = 0;
+    if (window_too_small()) {
+        out += "\x1b[0m\x1b[2J\x1b[H";
+        out += TOO_SMALL;
+    } else {
+        int current = -1;
+        for (int row = 0; row < SCREEN_ROWS; ++row) {
+            out += "\x1b[" + std::to_string(row + 1) + ";1H";
+            for (const auto& cell : screen.cells[row]) {
+                if (cell.attr != current) out += attribute_sequence(current = cell.attr);
+                out += cp437_glyph(cell.ch);
+            }
+        }
+        // A block cursor for a shape that starts at the top, otherwise an underline.
+        out += screen.cursor_start <= 1 ? "\x1b[2 q" : "\x1b[4 q";
+        out += "\x1b[" + std::to_string(screen.row) + ";" + std::to_string(screen.col) + "H";
+        if (screen.cursor_visible) out += "\x1b[?25h";
+    }
+    write_all(console.out_fd, out);
+    console.drawn_changes = screen.changes;
+    console.last_draw = std::chrono::steady_clock::now();
+}
+
+void start_terminal() {
+    if (tcgetattr(console.out_fd, &console.saved) != 0) return;
+    termios raw = console.saved;
+    raw.c_iflag &= ~(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+    raw.c_oflag &= ~OPOST;
+    raw.c_cflag |= CS8;
+    raw.c_lflag &= ~(ECHO | ICANON | IEXTEN | ISIG);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(console.out_fd, TCSAFLUSH, &raw);
+    console.terminal_changed = true;
+    struct sigaction fatal {};
+    fatal.sa_handler = on_fatal_signal;
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &fatal, nullptr);
+    struct sigaction resize {};
+    resize.sa_handler = on_resize;
+    sigaction(SIGWINCH, &resize, nullptr);
+    write_all(console.out_fd, "\x1b[?1049h\x1b[2J");
+}
+
+}  // namespace
+
+std::string screen_transcript() {
+    std::string frame;
+    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+        for (char c : screen_row_text(row)) frame += cp437_glyph(static_cast<unsigned char>(c));
+        frame += '\n';
+    }
+    return frame + "\f\n";
+}
+
+void console_open(int out_fd) {
+    console = console_record{};
+    console.out_fd = out_fd;
+    console.kind = isatty(out_fd) ? CONSOLE_TERMINAL : CONSOLE_TRANSCRIPT;
+    if (console.kind == CONSOLE_TERMINAL) start_terminal();
+}
+
+void console_open_memory(std::string* frames) {
+    console = console_record{};
+    console.frames = frames ? frames : &console.discarded;
+}
+
+console_kind console_mode() { return console.kind; }
+
+void console_changed() {
+    if (console.kind != CONSOLE_TERMINAL) return;
+    if (std::chrono::steady_clock::now() - console.last_draw >= REDRAW_INTERVAL) draw_terminal();
+}
+
+void console_before_wait() {
+    switch (console.kind) {
+        case CONSOLE_TERMINAL:
+            if (console.drawn_changes != screen.changes || window_resized) draw_terminal();
+            break;
+        case CONSOLE_TRANSCRIPT:
+            write_all(console.out_fd, screen_transcript());
+            break;
+        case CONSOLE_MEMORY:
+            *console.frames += screen_transcript();
+            break;
+    }
+}
+
+void console_beep() {
+    if (console.kind == CONSOLE_TERMINAL) write_all(console.out_fd, "\a");
+}
+
+void console_pause(int idle_passes) {
+    if (console.kind == CONSOLE_TERMINAL)
+        std::this_thread::sleep_for(std::chrono::microseconds(idle_passes * 100));
+}
+
+void console_close() {
+    if (console.kind == CONSOLE_TERMINAL)
+        restore_terminal();
+    else
+        console_before_wait();
+}

@@ -1,0 +1,360 @@
+#include "platform/files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+constexpr int BAD_FILE_NUMBER = 52;
+constexpr int FILE_NOT_FOUND = 53;
+constexpr int FILE_ALREADY_OPEN = 55;
+constexpr int DEVICE_IO_ERROR = 57;
+constexpr int BAD_FILE_NAME = 64;
+constexpr int DISK_NOT_READY = 71;
+constexpr int PATH_NOT_FOUND = 76;
+
+// Host failures and the BASIC error numbers they stand for, when reading or
+// opening an existing file and when writing or creating one.
+struct errno_error {
+    int host_errno;
+    int reading;
+    int writing;
+};
+
+const errno_error ERRNO_ERRORS[] = {
+    {ENOENT, 53, 53},   {ENOTDIR, 76, 76},      {EACCES, 75, 70}, {EPERM, 75, 70},
+    {EROFS, 75, 70},    {ETXTBSY, 75, 70},      {ENOSPC, 61, 61}, {EDQUOT, 61, 61},
+    {EFBIG, 61, 61},    {EISDIR, 64, 64},       {EINVAL, 64, 64}, {ENAMETOOLONG, 64, 64},
+    {ELOOP, 64, 64},    {EILSEQ, 64, 64},       {EMFILE, 67, 67}, {ENFILE, 67, 67},
+    {EEXIST, 58, 58},   {EBADF, 52, 52},        {EIO, 57, 57},    {ENXIO, 71, 71},
+    {ENODEV, 71, 71},   {ENOMEDIUM, 71, 71},    {EMEDIUMTYPE, 72, 72},
+};
+
+// Characters a DOS file name cannot hold; * and ? are wildcards.
+const char BAD_NAME_CHARACTERS[] = "/\"<>|+=;,[]";
+
+struct drive_record {
+    std::string root;  // empty: not mapped
+};
+
+struct open_file {
+    file_mode mode = FILE_CLOSED;
+    int fd = -1;
+    int record_length = 0;
+};
+
+drive_record drives[26];
+open_file files[FILE_NUMBERS + 1];
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+std::string upper_text(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) c = upper(c);
+    return result;
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i])) return false;
+    return true;
+}
+
+bool has_wildcard(std::string_view text) { return text.find_first_of("*?") != text.npos; }
+
+// The host entry for one name in a directory: the exact name when it exists,
+// otherwise the first name in byte order that differs only in case.
+bool find_entry(const std::string& dir, std::string_view name, std::string& found) {
+    std::error_code ec;
+    if (std::filesystem::exists(dir + "/" + std::string(name), ec)) {
+        found = name;
+        return true;
+    }
+    bool any = false;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        std::string entry_name = entry.path().filename().string();
+        if (same_ignoring_case(entry_name, name) && (!any || entry_name < found)) {
+            found = entry_name;
+            any = true;
+        }
+    }
+    return any;
+}
+
+// Splits a DOS name into the root of its drive and its path components, with
+// . and .. applied (.. never climbs above the root).
+int split_dos_name(std::string_view name, bool wildcards_allowed, std::string& root,
+                   std::vector<std::string>& parts) {
+    int drive = 'C' - 'A';
+    if (name.size() >= 2 && name[1] == ':') {
+        char letter = upper(name[0]);
+        if (letter < 'A' || letter > 'Z') return BAD_FILE_NAME;
+        drive = letter - 'A';
+        name.remove_prefix(2);
+    }
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 32 || std::strchr(BAD_NAME_CHARACTERS, c) || c == ':')
+            return BAD_FILE_NAME;
+    if (!wildcards_allowed && has_wildcard(name)) return BAD_FILE_NAME;
+    if (drives[drive].root.empty()) return DISK_NOT_READY;
+    root = drives[drive].root;
+    parts.clear();
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('\\', start);
+        if (end == name.npos) end = name.size();
+        std::string part(name.substr(start, end - start));
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    return 0;
+}
+
+int resolve_directory(const std::string& root, const std::vector<std::string>& parts,
+                      size_t count, std::string& dir) {
+    dir = root;
+    for (size_t i = 0; i < count; ++i) {
+        std::string found;
+        if (!find_entry(dir, parts[i], found) || !std::filesystem::is_directory(dir + "/" + found))
+            return PATH_NOT_FOUND;
+        dir += "/" + found;
+    }
+    return 0;
+}
+
+int open_numbered(int number, std::string_view name, int flags, bool creating, file_mode mode) {
+    if (number < 1 || number > FILE_NUMBERS) return BAD_FILE_NUMBER;
+    if (files[number].mode != FILE_CLOSED) return FILE_ALREADY_OPEN;
+    std::string path;
+    if (int error = resolve_dos_name(name, creating, path)) return error;
+    int fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0) return error_from_errno(errno, creating);
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        close(fd);
+        return BAD_FILE_NAME;
+    }
+    files[number] = {mode, fd, 0};
+    return 0;
+}
+
+open_file* opened(int number) {
+    if (number < 1 || number > FILE_NUMBERS || files[number].mode == FILE_CLOSED) return nullptr;
+    return &files[number];
+}
+
+// A host name in DOS 8.3 form, split into its blank-padded name and extension.
+bool dos_form(const std::string& host_name, std::string& name, std::string& ext) {
+    size_t dot = host_name.find('.');
+    name = host_name.substr(0, dot);
+    ext = dot == std::string::npos ? "" : host_name.substr(dot + 1);
+    if (name.empty() || name.size() > 8 || ext.size() > 3 || ext.find('.') != ext.npos)
+        return false;
+    for (char c : name + ext)
+        if (c <= 32 || c >= 127 || std::strchr(BAD_NAME_CHARACTERS, c) || c == '*' || c == '?')
+            return false;
+    name = upper_text(name);
+    ext = upper_text(ext);
+    return true;
+}
+
+// A DOS wildcard field: * fills the rest with ?, the result blank-padded.
+std::string wildcard_field(std::string_view pattern, size_t width) {
+    std::string field;
+    for (char c : pattern) {
+        if (field.size() == width) break;
+        if (c == '*') {
+            field.append(width - field.size(), '?');
+            break;
+        }
+        field += upper(c);
+    }
+    field.resize(width, ' ');
+    return field;
+}
+
+bool field_matches(const std::string& pattern, std::string value) {
+    value.resize(pattern.size(), ' ');
+    for (size_t i = 0; i < pattern.size(); ++i)
+        if (pattern[i] != '?' && pattern[i] != value[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+void drives_reset(const std::string& working_dir) {
+    file_close_all();
+    for (auto& drive : drives) drive.root.clear();
+    drives['C' - 'A'].root = working_dir;
+}
+
+bool drive_map(char letter, const std::string& dir) {
+    letter = upper(letter);
+    if (letter < 'A' || letter > 'Z' || dir.empty()) return false;
+    drives[letter - 'A'].root = dir;
+    return true;
+}
+
+int error_from_errno(int host_errno, bool writing) {
+    for (const auto& e : ERRNO_ERRORS)
+        if (e.host_errno == host_errno) return writing ? e.writing : e.reading;
+    return DEVICE_IO_ERROR;
+}
+
+int resolve_dos_name(std::string_view name, bool creating, std::string& host_path) {
+    std::string root;
+    std::vector<std::string> parts;
+    if (int error = split_dos_name(name, false, root, parts)) return error;
+    if (parts.empty()) return BAD_FILE_NAME;
+    std::string dir;
+    if (int error = resolve_directory(root, parts, parts.size() - 1, dir)) return error;
+    std::string found;
+    if (!find_entry(dir, parts.back(), found)) found = creating ? upper_text(parts.back()) : parts.back();
+    host_path = dir + "/" + found;
+    return 0;
+}
+
+int file_open_input(int number, std::string_view name) {
+    return open_numbered(number, name, O_RDONLY, false, FILE_INPUT);
+}
+
+int file_open_output(int number, std::string_view name) {
+    return open_numbered(number, name, O_WRONLY | O_CREAT | O_TRUNC, true, FILE_OUTPUT);
+}
+
+int file_open_random(int number, std::string_view name, int record_length) {
+    int error = open_numbered(number, name, O_RDWR | O_CREAT, true, FILE_RANDOM);
+    if (error == 0) files[number].record_length = record_length;
+    return error;
+}
+
+file_mode file_opened_as(int number) {
+    open_file* f = opened(number);
+    return f ? f->mode : FILE_CLOSED;
+}
+
+int file_read_block(int number, char* buffer, int size, int& count) {
+    count = 0;
+    open_file* f = opened(number);
+    if (!f) return BAD_FILE_NUMBER;
+    for (;;) {
+        ssize_t n = read(f->fd, buffer, static_cast<size_t>(size));
+        if (n >= 0) {
+            count = static_cast<int>(n);
+            return 0;
+        }
+        if (errno != EINTR) return error_from_errno(errno, false);
+    }
+}
+
+bool file_at_end(int number) {
+    open_file* f = opened(number);
+    if (!f) return true;
+    return lseek(f->fd, 0, SEEK_CUR) >= file_size(number);
+}
+
+long file_size(int number) {
+    open_file* f = opened(number);
+    struct stat info {};
+    if (!f || fstat(f->fd, &info) != 0) return 0;
+    return static_cast<long>(info.st_size);
+}
+
+int file_write_text(int number, std::string_view bytes) {
+    open_file* f = opened(number);
+    if (!f) return BAD_FILE_NUMBER;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(f->fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            // Take back a partly written line, so that a retry writes it whole.
+            if (done > 0) lseek(f->fd, -static_cast<off_t>(done), SEEK_CUR);
+            return error_from_errno(errno, true);
+        }
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+int file_put_record(int number, long record, const void* bytes) {
+    open_file* f = opened(number);
+    if (!f || f->mode != FILE_RANDOM) return BAD_FILE_NUMBER;
+    if (record < 1) return 63;
+    off_t at = static_cast<off_t>(record - 1) * f->record_length;
+    ssize_t n;
+    do n = pwrite(f->fd, bytes, static_cast<size_t>(f->record_length), at);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) return error_from_errno(errno, true);
+    return n == f->record_length ? 0 : 61;
+}
+
+int file_get_record(int number, long record, void* bytes) {
+    open_file* f = opened(number);
+    if (!f || f->mode != FILE_RANDOM) return BAD_FILE_NUMBER;
+    if (record < 1) return 63;
+    std::memset(bytes, 0, static_cast<size_t>(f->record_length));
+    off_t at = static_cast<off_t>(record - 1) * f->record_length;
+    ssize_t n;
+    do n = pread(f->fd, bytes, static_cast<size_t>(f->record_length), at);
+    while (n < 0 && errno == EINTR);
+    return n < 0 ? error_from_errno(errno, false) : 0;
+}
+
+void file_close(int number) {
+    open_file* f = opened(number);
+    if (!f) return;
+    close(f->fd);
+    *f = open_file{};
+}
+
+void file_close_all() {
+    for (int number = 1; number <= FILE_NUMBERS; ++number) file_close(number);
+}
+
+int file_delete(std::string_view name) {
+    std::string path;
+    if (int error = resolve_dos_name(name, false, path)) return error;
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) return error_from_errno(errno, true);
+    if (S_ISDIR(info.st_mode)) return FILE_NOT_FOUND;
+    return unlink(path.c_str()) == 0 ? 0 : error_from_errno(errno, true);
+}
+
+int list_directory(std::string_view spec, std::vector<std::string>& names) {
+    names.clear();
+    std::string root, dir;
+    std::vector<std::string> parts;
+    if (int error = split_dos_name(spec, true, root, parts)) return error;
+    if (parts.empty()) parts.push_back("*.*");
+    if (int error = resolve_directory(root, parts, parts.size() - 1, dir)) return error;
+    const std::string& pattern = parts.back();
+    size_t dot = pattern.find('.');
+    std::string name_field = wildcard_field(pattern.substr(0, dot), 8);
+    std::string ext_field =
+        wildcard_field(dot == std::string::npos ? "" : pattern.substr(dot + 1), 3);
+    std::error_code ec;
+    std::filesystem::directory_iterator entries(dir, ec);
+    if (ec) return error_from_errno(ec.value(), false);
+    for (const auto& entry : entries) {
+        std::string name, ext;
+        if (!entry.is_regular_file(ec) || !dos_form(entry.path().filename().string(), name, ext))
+            continue;
+        if (field_matches(name_field, name) && field_matches(ext_field, ext))
+            names.push_back(ext.empty() ? name : name + "." + ext);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names.empty() ? FILE_NOT_FOUND : 0;
+}

@@ -1,0 +1,57 @@
+// Files with DOS names on host directories. Drive C: is the working directory
+// the program started in; other letters mean a directory only when mapped with
+// --drive. Names are matched without regard to case, one component at a time.
+//
+// The program addresses its open files by number, as BASIC does: 1 the input
+// program, 2 the output work file, 3 LINENOS.XRF. Every operation returns 0 or
+// the BASIC error number of the failure (errno is mapped once, in files.cpp).
+// Writes go straight to the host file, so a failure is reported by the very
+// operation that met it and a retry repeats exactly that operation.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr int FILE_NUMBERS = 3;
+
+enum file_mode { FILE_CLOSED, FILE_INPUT, FILE_OUTPUT, FILE_RANDOM };
+
+// C: becomes working_dir; every other drive is unmapped.
+void drives_reset(const std::string& working_dir);
+// Maps a drive letter (A to Z) to a host directory; false for a bad letter.
+bool drive_map(char letter, const std::string& dir);
+
+// The BASIC error number for a host failure (errno) of a read or a write.
+int error_from_errno(int host_errno, bool writing);
+
+// The host path of a DOS name; a component that exists in another case is used
+// as it exists, a new last component is written in upper case when creating.
+int resolve_dos_name(std::string_view name, bool creating, std::string& host_path);
+
+// Sequential input (reads with file_read_block); fails for a missing file.
+int file_open_input(int number, std::string_view name);
+// Sequential output, replacing a file of that name.
+int file_open_output(int number, std::string_view name);
+// Random access with fixed-length records, created when missing.
+int file_open_random(int number, std::string_view name, int record_length);
+file_mode file_opened_as(int number);
+
+// Fills buffer with up to size bytes from the current position; count is 0 at
+// the end of the file.
+int file_read_block(int number, char* buffer, int size, int& count);
+bool file_at_end(int number);
+long file_size(int number);
+int file_write_text(int number, std::string_view bytes);
+// Records count from 1, each record_length bytes (file_open_random).
+int file_put_record(int number, long record, const void* bytes);
+// A record beyond the end of the file reads as zero bytes, as BASIC's GET does.
+int file_get_record(int number, long record, void* bytes);
+
+void file_close(int number);
+void file_close_all();
+int file_delete(std::string_view name);
+
+// The names in DOS form ("NAME.EXT", upper case) of the files matching a DOS
+// wildcard specification, in byte order; error 53 when nothing matches.
+int list_directory(std::string_view spec, std::vector<std::string>& names);

@@ -1,0 +1,27 @@
+// LPT1 as a file: LPT1.PRN in the working directory, or the path given with
+// --printer. It is opened for appending when a run first prints, so a report
+// lands behind the earlier ones, as on paper. Bytes go out as sent; a line longer
+// than the width is broken with CR LF after every width characters, as the
+// interpreter's printer device does. Failures come back as BASIC error numbers:
+// 27 (out of paper) for a full device or a file that cannot be opened, 24
+// (time-out) for a write interrupted or refused for now, 57 for anything else.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+constexpr int PRINTER_TIME_OUT = 24;
+constexpr int PRINTER_OUT_OF_PAPER = 27;
+
+void printer_use_path(const std::string& path);
+void printer_set_width(int width);
+int printer_width();
+// The column (from 1) where the next character would be printed.
+int printer_column();
+// Sends text without a line end.
+int printer_write(std::string_view text);
+// Sends text and CR LF; on failure nothing of the line stays written.
+int printer_print_line(std::string_view text);
+// A short wait before a timed-out line is sent again.
+void printer_wait_ready();
+void printer_close();

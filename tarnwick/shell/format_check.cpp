@@ -1,0 +1,31 @@
+#include "shell/format_check.hpp"
+
+#include "platform/files.hpp"
+#include "platform/screen.hpp"
+#include "shell/run_state.hpp"
+
+int check_program_format() {
+    state.reader_status = 0;
+    // Read-only, so that checking never creates the file or needs write access.
+    if (int error = file_open_input(INPUT_FILE, state.input_file_spec)) return error;
+    char first = 0;
+    int count = 0;
+    int error = file_read_block(INPUT_FILE, &first, 1, count);
+    if (error != 0 || count == 0) {
+        file_close_all();
+        return error;
+    }
+    state.format_byte = static_cast<unsigned char>(first);
+    // A protected program cannot be decoded either: it is refused here, with
+    // the message that already names the forms that can be processed.
+    if (state.format_byte == FORMAT_NOT_BASIC || state.format_byte == FORMAT_PROTECTED) {
+        screen_clear();
+        file_close_all();
+        screen_newline();
+        screen_print_line("PROGRAM NOT STORED AS TEXT OR TOKENIZED, UNPROTECTED, BASIC FILE");
+        return 0;
+    }
+    file_close(INPUT_FILE);
+    state.reader_status = -1;
+    return 0;
+}

@@ -1,0 +1,131 @@
+#include "shell/prompts.hpp"
+
+#include <vector>
+
+#include "platform/files.hpp"
+#include "platform/screen.hpp"
+#include "shell/errors.hpp"
+#include "shell/format_check.hpp"
+#include "shell/keys.hpp"
+#include "shell/run_end.hpp"
+#include "shell/run_state.hpp"
+
+namespace {
+
+constexpr int MAX_NAME_LENGTH = 8;
+constexpr int LISTING_COLUMN_STEP = 13;
+const std::string BLANKS_79(79, ' ');
+
+std::string trimmed(const std::string& text) {
+    size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool is_drive_letter(const std::string& key) { return key[0] >= 'A' && key[0] <= 'Z'; }
+
+// One directory entry as DOS lists it: the name padded to 8, "." (a blank for
+// no extension) and the extension padded to 3.
+std::string listing_entry(const std::string& dos_name) {
+    size_t dot = dos_name.find('.');
+    std::string name = dos_name.substr(0, dot);
+    std::string ext = dot == std::string::npos ? "" : dos_name.substr(dot + 1);
+    name.resize(8, ' ');
+    std::string entry = name + (ext.empty() ? " " : ".") + ext;
+    entry.resize(12, ' ');
+    return entry;
+}
+
+void show_listing(const std::vector<std::string>& names) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        screen_print(listing_entry(names[i]));
+        bool last = i + 1 == names.size();
+        int next_col = screen.col + 1;
+        if (last || next_col + 12 - 1 > SCREEN_COLS || screen.col == 1)
+            screen_newline();
+        else
+            screen_print(std::string(static_cast<size_t>(LISTING_COLUMN_STEP - 12), ' '));
+    }
+}
+
+}  // namespace
+
+void ask_program_name() {
+    for (;;) {
+        screen_clear();
+        screen_locate(2, 1);
+        screen_show_cursor(true);
+        screen_print_line("ENTER THE BASIC PROGRAM NAME TO BE PROCESSED");
+        screen_newline();
+        flush_type_ahead();
+        screen_print("PROGRAM NAME : ");
+        std::string name = trimmed(read_line());
+        if (!name.empty() && name.size() <= MAX_NAME_LENGTH) {
+            state.program_name = name;
+            return;
+        }
+    }
+}
+
+void ask_input_drive() {
+    for (;;) {
+        screen_locate(5, 1);
+        screen_show_cursor(false);
+        for (int row = 5; row <= 23; ++row) screen_print_line(BLANKS_79);
+        clear_status_lines();
+        screen_locate(6, 1);
+        screen_show_cursor(true);
+        beep();
+        screen_print_line("WHAT DRIVE IS THE FILE ON, (PRESS ENTER FOR DEFAULT DRIVE)");
+        screen_newline();
+        screen_print("DRIVE : ");
+        flush_type_ahead();
+        std::string key = wait_key();
+        if (key == ENTER_KEY) {
+            state.input_drive = "";
+        } else if (is_extended(key)) {
+            continue;
+        } else if (key == ESC_KEY) {
+            end_run();
+        } else if (!is_drive_letter(key)) {
+            continue;
+        } else {
+            screen_print(key);
+            state.input_drive = key + ":";
+        }
+        state.input_file_spec = state.input_drive + state.program_name + ".BAS";
+        return;
+    }
+}
+
+bool confirm_input_file() {
+    screen_newline();
+    std::vector<std::string> names;
+    int error = list_directory(state.input_file_spec, names);
+    if (error == 0) {
+        show_listing(names);
+        error = check_program_format();
+    }
+    if (error == 0 && state.reader_status == 0) end_run();
+    // A text program is read line by line from file 1; a tokenized one is
+    // opened by its reader.
+    if (error == 0 && state.format_byte <= 0xFC) error = file_open_input(INPUT_FILE, state.input_file_spec);
+    if (error == 0) return true;
+    file_access_dialogue(error);
+    return false;
+}
+
+std::string ask_drive_key() {
+    flush_type_ahead();
+    for (;;) {
+        std::string key = wait_key();
+        if (key == ESC_KEY) end_run();
+        if (key == ENTER_KEY) return "";
+        if (is_extended(key) || !is_drive_letter(key)) {
+            beep();
+            continue;
+        }
+        screen_print(key);
+        return key + ":";
+    }
+}

@@ -1,0 +1,14 @@
+// The program-name and drive prompts, and the check of the input file.
+#pragma once
+
+#include <string>
+
+void ask_program_name();
+// Sets input_drive and input_file_spec; Esc ends the run.
+void ask_input_drive();
+// Lists the file, runs the format check and opens a text program as file 1.
+// False after the file-access dialogue: the caller asks for the name again.
+// A rejected file ends the run.
+bool confirm_input_file();
+// The single-key drive answer of the work-file prompts: "" or a letter and ":".
+std::string ask_drive_key();

@@ -1,0 +1,18 @@
+// Every way out of a run is one thrown run_end, caught by start_up(): no part
+// of the program ends the process itself, so a run can end at any depth and
+// tests can run many runs in one process.
+#pragma once
+
+enum run_end_kind {
+    END_AT_EXIT_PROMPT,  // the normal end, Esc, a rejected file, an input-program error
+    END_HALT,            // a program trap: files closed, no exit prompt
+    END_INPUT_ENDED,     // the keyboard input ended while the program waited
+};
+
+struct run_end {
+    run_end_kind kind;
+};
+
+// Ends the run at the exit prompt.
+[[noreturn]] void end_run();
+[[noreturn]] void halt_run();

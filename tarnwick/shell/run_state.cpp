@@ -1,0 +1,5 @@
+#include "shell/run_state.hpp"
+
+run_state state;
+
+void reset_run_state() { state = run_state{}; }

@@ -1,0 +1,78 @@
+// The run-state record: everything one run of tarnwick knows, owned by the
+// shell and shared by every part of the program. start_up() resets it at the
+// start of a run and exit_prompt() at the end, so one process may run many runs
+// (the in-process tests do).
+//
+// Files are addressed by number through the platform file layer
+// (platform/files.hpp): 1 the input program (or TEMPFILE.BAS read back by the
+// compress pass), 2 the output work file (TEMPFILE.BAS, TEMPCOMP.BAS), 3
+// LINENOS.XRF. A text program is open for sequential input as file 1 when the
+// reading pass starts; a tokenized program (format_byte 0xFF) is opened by its
+// reader, which reads it in blocks with file_read_block().
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A line number N (0 to 65534) is held as the key N - 32767, so that line
+// numbers compare as signed 16-bit integers; EMPTY_KEY is no line.
+constexpr int16_t EMPTY_KEY = -32768;
+
+constexpr int INPUT_FILE = 1;
+constexpr int OUTPUT_FILE = 2;
+constexpr int XREF_FILE = 3;
+
+struct run_state {
+    // The menu answers.
+    int menu_option = 0;  // 1 to 5
+    int run_mode = 0;     // 1 expand, 2 line numbers (also option 5), 3 data names, 4 reserved words
+    bool listing_wanted = false;
+    bool remove_unreferenced = false;
+    bool printer_prepared = false;
+
+    // File names and drive prefixes ("" or a letter and ":").
+    std::string program_name;
+    std::string input_drive;
+    std::string input_file_spec;  // input_drive + program_name + ".BAS"
+    std::string output_file_name;
+    std::string activity_text;
+    std::string output_drive;
+    std::string xref_drive;
+
+    // The format check: the first byte of the input, and -1 accepted, 0 rejected
+    // (the tokenized reader later sets 255 at the end of the program).
+    int format_byte = 0;
+    int reader_status = 0;
+
+    std::string start_time;
+    std::string finish_time;
+
+    // The last error-text lookup, and the input-program error that ended the run.
+    std::string error_text;
+    int logic_error_code = 0;
+
+    // Settings.
+    int alarm_count = 3;
+    int alarm_pause = 600;  // idle passes after each alarm beep
+    int refs_per_row = 10;
+    int page_length = 50;
+
+    int16_t previous_line_key = EMPTY_KEY;
+
+    // LINENOS.XRF: opened at most once per run; the number of the last record
+    // written; 1 while a record is written, 6 while one is read.
+    bool reference_file_open = false;
+    long records_written = 0;
+    int pending_file_action = 0;
+
+    // Screen places remembered by the prompts (rows and columns from 1).
+    int menu_prompt_row = 0;
+    int menu_prompt_col = 0;
+    int question_row = 0;
+    int work_prompt_row = 0;
+    int work_prompt_col = 0;
+};
+
+extern run_state state;
+
+void reset_run_state();

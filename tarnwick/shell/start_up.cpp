@@ -1,0 +1,135 @@
+#include "shell/start_up.hpp"
+
+#include <iostream>
+
+#include "platform/clock.hpp"
+#include "platform/files.hpp"
+#include "platform/printer_port.hpp"
+#include "platform/screen.hpp"
+#include "shell/keys.hpp"
+#include "shell/menu.hpp"
+#include "shell/prompts.hpp"
+#include "shell/run_end.hpp"
+#include "shell/run_state.hpp"
+#include "shell/work_files.hpp"
+#include "xref/printer.hpp"
+
+void end_run() { throw run_end{END_AT_EXIT_PROMPT}; }
+void halt_run() { throw run_end{END_HALT}; }
+
+namespace {
+
+// The PC's block cursor: scan lines 0 to 7 of a colour adapter (this host never
+// shows a monochrome one, whose block is 0 to 13).
+constexpr int CURSOR_TOP = 0;
+constexpr int CURSOR_BOTTOM = 7;
+
+void initialise() {
+    file_close_all();
+    printer_close();
+    reset_run_state();
+    screen_reset();
+    screen_colour(7, 0);
+    screen_clear();
+    screen_cursor_shape(CURSOR_TOP, CURSOR_BOTTOM);
+}
+
+void choose_input_program() {
+    do {
+        ask_program_name();
+        ask_input_drive();
+    } while (!confirm_input_file());
+}
+
+void create_work_file() {
+    switch (state.menu_option) {
+        case 1:
+        case 5:
+            state.output_file_name = "TEMPFILE.BAS";
+            state.activity_text = state.menu_option == 1 ? "EXPANDING PROGRAM" : "COMPRESSING PROGRAM";
+            create_temp_file();
+            break;
+        default:
+            state.activity_text = "CREATING LINE NUMBER FILE";
+            create_xref_file();
+            break;
+    }
+}
+
+void show_processing_line() {
+    state.start_time = clock_time_of_day();
+    screen_locate(25, 1);
+    screen_show_cursor(false);
+    screen_print("PROCESSING LINE NUMBER =             ");
+}
+
+void run() {
+    initialise();
+    show_notice_screen();
+    main_menu();
+    state.start_time = "";
+    state.finish_time = "";
+    state.previous_line_key = EMPTY_KEY;
+    choose_input_program();
+    create_work_file();
+    show_processing_line();
+    // The reading pass (and with it the reports and the compress pass) is not
+    // part of the program yet: the run goes from the work file straight to the
+    // summary.
+    run_summary();
+    printer_reset();
+    end_run();
+}
+
+// Runs one part of the run; how it ended.
+template <typename Part>
+run_end_kind ending_of(Part part) {
+    try {
+        part();
+    } catch (const run_end& end) {
+        return end.kind;
+    }
+    return END_AT_EXIT_PROMPT;
+}
+
+// The end of a run without the exit prompt: files closed, nothing deleted.
+void close_everything() {
+    file_close_all();
+    printer_close();
+}
+
+}  // namespace
+
+void run_summary() {
+    screen_clear();
+    screen_newline();
+    state.finish_time = clock_time_of_day();
+    screen_print_line("PROGRAM START  TIME = " + state.start_time);
+    screen_print_line("PROGRAM FINISH TIME = " + state.finish_time);
+    screen_print_line(state.input_file_spec + " SUCCESSFULLY PROCESSED...");
+    screen_newline();
+}
+
+void exit_prompt() {
+    close_everything();
+    screen_newline();
+    beep();
+    screen_print_line("PRESS ENTER TO EXIT PROGRAM");
+    flush_type_ahead();
+    while (wait_key() != ENTER_KEY) {
+    }
+    reset_run_state();
+    screen_colour(7, 0);
+    screen_clear();
+}
+
+int start_up() {
+    run_end_kind how = ending_of(run);
+    if (how == END_AT_EXIT_PROMPT) how = ending_of(exit_prompt);
+    close_everything();
+    if (how != END_INPUT_ENDED) return 0;
+    screen_colour(7, 0);
+    screen_clear();
+    std::cerr << "tarnwick: keyboard input ended" << std::endl;
+    return 1;
+}

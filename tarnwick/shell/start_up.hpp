@@ -1,0 +1,10 @@
+// One whole run of tarnwick, from the notice screen to the end of the exit
+// prompt. The console, keyboard and drives are opened by the caller (the host
+// entry, or a test); start_up() returns the exit status.
+#pragma once
+
+int start_up();
+// Ends the run (run_end.hpp says how every run ends).
+void exit_prompt();
+// The start and finish times and the SUCCESSFULLY PROCESSED line.
+void run_summary();
