@@ -175,7 +175,7 @@ int file_open_read(const char* dos_name) {
 int file_create(const char* dos_name) {
     std::string host = host_path(dos_name, true);
     if (host.empty() || is_open(host)) return -1;
-    return open_tracked(host, O_WRONLY | O_CREAT | O_TRUNC);
+    return open_tracked(host, O_RDWR | O_CREAT | O_TRUNC);
 }
 
 int32_t file_read(int file, char* bytes, int32_t n) {
