@@ -28,9 +28,13 @@ void checked_seek(int file, int32_t position) {
     if (reached != position) report_io("Seek Error %lx %lx", reached, position);
 }
 
+// "%5u": right-aligned, blank-padded; done by hand as it runs once a line.
 void format_line_number(run_state& run) {
-    std::snprintf(run.line_number_text, sizeof run.line_number_text, "%5u",
-                  static_cast<unsigned>(run.line_counter));
+    unsigned value = run.line_counter;
+    for (int i = 4; i >= 0; --i) {
+        run.line_number_text[i] = value || i == 4 ? static_cast<char>('0' + value % 10) : ' ';
+        value /= 10;
+    }
 }
 
 // Writes the first block out and keeps the bytes behind it for the next one.

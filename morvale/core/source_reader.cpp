@@ -26,33 +26,41 @@ void refill(run_state& run) {
 }
 
 // Copies one line up to and including its LF, at most capacity - 1 bytes; a
-// Ctrl-Z or zero byte stops the copy and stays unread. False at the file's end.
-bool take_line(run_state& run, char* line, int capacity) {
+// Ctrl-Z or zero byte stops the copy and stays unread. The length, 0 at the
+// file's end.
+int take_line(run_state& run, char* line, int capacity) {
     if (run.input_fill - run.input_position <= capacity) refill(run);
-    int n = 0;
-    while (n < capacity - 1) {
-        char c = run.input_buffer[run.input_position];
-        if (c == CTRL_Z || c == 0) break;
-        line[n++] = c;
-        ++run.input_position;
-        if (c == '\n') break;
+    const char* start = run.input_buffer + run.input_position;
+    const char* p = start;
+    const char* limit = start + capacity - 1;
+    for (; p < limit; ++p) {
+        unsigned char c = byte(*p);
+        if (c <= CTRL_Z && (c == '\n' || c == CTRL_Z || c == 0)) break;
     }
+    if (p < limit && *p == '\n') ++p;
+    int n = static_cast<int>(p - start);
+    std::memcpy(line, start, static_cast<size_t>(n));
     line[n] = 0;
-    return n > 0;
+    run.input_position += n;
+    return n;
 }
 
 // Cuts a /* comment outside double quotes (a CR ends the search) and the
-// trailing blanks and control characters.
-void clean_line(char* line) {
+// trailing blanks and control characters; returns the length left.
+int clean_line(char* line, int length) {
     bool quoted = false;
-    for (char* p = line; *p && *p != '\r'; ++p) {
+    for (char* p = line + std::strcspn(line, "\"/\r"); *p && *p != '\r';
+         p += 1 + std::strcspn(p + 1, "\"/\r")) {
         if (*p == '"') quoted = !quoted;
         if (!quoted && p[0] == '/' && p[1] == '*') {
             *p = 0;
+            length = static_cast<int>(p - line);
             break;
         }
     }
-    trim_trailing_blanks(line);
+    while (length > 0 && is_blank_or_control(byte(line[length - 1]))) --length;
+    line[length] = 0;
+    return length;
 }
 
 // The next non-empty physical line, from an includer once an include file ends;
@@ -61,7 +69,8 @@ int read_physical_line(run_state& run, char* line, int capacity) {
     for (;;) {
         if (run.current_file == NO_FILE) return -1;
         ++run.source_line;
-        if (!take_line(run, line, capacity)) {
+        int taken = take_line(run, line, capacity);
+        if (taken == 0) {
             file_close(run.current_file);
             run.current_file = NO_FILE;
             if (run.include_depth == 0) {
@@ -71,8 +80,8 @@ int read_physical_line(run_state& run, char* line, int capacity) {
             return_from_include(run);
             continue;
         }
-        clean_line(line);
-        if (line[0] != 0) return static_cast<int>(std::strlen(line));
+        int length = clean_line(line, taken);
+        if (length > 0) return length;
     }
 }
 
