@@ -252,3 +252,21 @@ TEST(Interpreter, TranslatedProgramRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Interpreter, ShippedExampleRuns) {
+    if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
+    temp_dir dir;
+    std::string example = corpus_dir() + "/../../docs/examples/HELLO.SBL";
+    ASSERT_TRUE(file_exists(example));
+    write_file(dir.file("HELLO.SBL"), read_file(example));
+    ASSERT_EQ(run_program(PROGRAM_BIN, {"HELLO;"}, "", dir.path).status, 0);
+    std::string out = run_in_interpreter(dir.path, "HELLO.BAS", {});
+    EXPECT_NE(out.find("HELLO FROM MORVALE"), std::string::npos) << out;
+    EXPECT_NE(out.find(" 5 SQUARED IS 25"), std::string::npos) << out;
+    EXPECT_NE(out.find("/* inside quotes this is text */"), std::string::npos) << out;
+    EXPECT_NE(out.find("DONE"), std::string::npos) << out;
+}
+
+}  // namespace
