@@ -3,12 +3,14 @@
 #include <cstring>
 
 #include "core/file_dialogue.hpp"
+#include "core/labels.hpp"
 #include "core/map_file.hpp"
 #include "core/output_writer.hpp"
 #include "core/source_reader.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "statements/dispatch.hpp"
+#include "statements/handlers.hpp"
 
 namespace {
 
@@ -52,6 +54,7 @@ void run_translation(run_state& run, const char* first_argument) {
     advance_line_counter(run);
     emit_header_lines(run);
     translate_source(run);
+    report_unresolved_labels(run);
     finish_run(run);
 }
 
@@ -76,6 +79,7 @@ int translate_program(run_state& run, const char* first_argument) {
         exit_code = stop.exit_code;
     }
     close_run_files(run);
+    free_statement_records(run);
     console_flush();
     return exit_code;
 }

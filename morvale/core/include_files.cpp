@@ -6,6 +6,9 @@
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 
+// Not built yet: an INCLUDE line produces nothing.
+int include_file(run_state&, char*) { return 0; }
+
 void return_from_include(run_state& run) {
     console_text("\nInclude File Completed\n");
     include_record& includer = run.include_stack[--run.include_depth];

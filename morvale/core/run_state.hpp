@@ -28,6 +28,15 @@ struct include_record {
     int32_t source_line = 0;
 };
 
+// Records of the statement handlers, each a singly linked list, newest first
+// (the procedure table is a binary search tree). Their modules define them.
+struct block_record;
+struct jump_record;
+struct case_record;
+struct procedure_record;
+struct label_record;
+struct pending_reference;
+
 struct run_state {
     // Switches: once seen in any answer they stay on for the whole run.
     bool switch_n = false;  // number only the lines that must carry one
@@ -69,6 +78,23 @@ struct run_state {
     std::unique_ptr<char[]> patch_window;  // PATCH_WINDOW bytes
     bool window_loaded = false;
     int32_t window_base = 0;
+
+    // Statement dispatch: the block stack.
+    block_record* block_stack = nullptr;
+
+    // DO loops: BREAK and CONTINUE jump lists.
+    jump_record* break_list = nullptr;
+    jump_record* continue_list = nullptr;
+
+    // CASE blocks.
+    case_record* case_list = nullptr;
+
+    // Programs and procedures.
+    procedure_record* procedure_table = nullptr;
+
+    // Labels and jumps still waiting for their label.
+    label_record* label_list = nullptr;
+    pending_reference* pending_list = nullptr;
 
     // Memory the host lets the buffers take; lowered by tests to force stream mode.
     size_t memory_available = SIZE_MAX;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <cstring>
 
@@ -121,6 +122,29 @@ int console_read_key() {
     }
     int key = read_byte();
     restore_terminal();
+    return key;
+}
+
+int console_ask_at_top(const char* question) {
+    bool screen = !console.memory_output && isatty(1);
+    if (screen) {
+        // Save the cursor, blank rows 1 and 2 (78 columns), write on row 1.
+        console_text("\x1b" "7" "\x1b[1;1H");
+        for (int row = 1; row <= 2; ++row) {
+            char move[16];
+            std::snprintf(move, sizeof move, "\x1b[%d;1H", row);
+            console_text(move);
+            for (int i = 0; i < 78; ++i) console_char(' ');
+        }
+        console_text("\x1b[1;1H");
+        console_source_text(question);
+    } else {
+        console_text("\r\n");
+        console_source_text(question);
+        console_text("\r\n");
+    }
+    int key = console_read_key();
+    if (screen) console_text("\x1b" "8");
     return key;
 }
 

@@ -23,6 +23,11 @@ int console_read_line(char* answer, int capacity);
 // KEY_INPUT_ENDED once the input has ended.
 int console_read_key();
 bool console_input_is_terminal();
+// The diagnostic question: on a terminal the top two rows are cleared and the
+// question is written on the first, the cursor going back to where it was once
+// the key is read; elsewhere the question is a line of its own. Returns the key,
+// or KEY_INPUT_ENDED.
+int console_ask_at_top(const char* question);
 
 // In-process tests: output collected in *output, input taken from input.
 void console_use_memory(std::string* output, const std::string& input);

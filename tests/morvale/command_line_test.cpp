@@ -100,7 +100,7 @@ TEST(Output, PlainLinesPassUnchangedWithTraceLetters) {
     temp_dir dir;
     std::string long_line(300, 'L');
     std::string source = "X=1: Y=2\r\n  10 print \"A]\"\nREM " + long_line +
-                         "\r\nPRINT A]\r\nlast";
+                         "\r\nlast";
     write_file(dir.file("PROG.SBL"), source);
     run_result r = run_program(PROGRAM_BIN, {"PROG;"}, "", dir.path);
     EXPECT_EQ(r.status, 0);
@@ -108,9 +108,9 @@ TEST(Output, PlainLinesPassUnchangedWithTraceLetters) {
     EXPECT_EQ(read_file(dir.file("PROG.BAS")),
               header_lines() + numbered(15, "X=1: Y=2") + numbered(20, "  10 print \"A]\"") +
                   numbered(25, rem.substr(0, 255)) + numbered(30, rem.substr(255)) +
-                  numbered(35, "PRINT A]") + numbered(40, "last") + numbered(45, "END") + "\x1a");
-    EXPECT_NE(r.out.find("\r\n\r\n......"), std::string::npos);
-    EXPECT_EQ(r.out.find("......."), std::string::npos);
+                  numbered(35, "last") + numbered(40, "END") + "\x1a");
+    EXPECT_NE(r.out.find("\r\n\r\n....."), std::string::npos);
+    EXPECT_EQ(r.out.find("......"), std::string::npos);
 }
 
 TEST(Output, CtrlZAndZeroBytesEndTheSource) {
