@@ -1,0 +1,213 @@
+#include "reader/binary_constants.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+// A value m * 2^k is turned into exact decimal digits with a small fixed-size
+// big integer (the 56-bit mantissa of a double does not fit a host double).
+// The digit count is the smallest whose rounded value lies strictly inside
+// the interval of numbers that read back as m * 2^k.
+
+namespace {
+
+constexpr int LIMB_COUNT = 24;       // 216 decimal digits; the largest need is about 150
+constexpr uint32_t LIMB_BASE = 1000000000u;
+constexpr int DIGITS_SIZE = LIMB_COUNT * 9 + 1;
+
+struct big_number {
+    uint32_t limb[LIMB_COUNT];  // base 10^9, least significant first
+    int used;
+};
+
+struct float_format {
+    int mantissa_bytes;       // 3 or 7
+    int mantissa_bits;        // 24 or 56
+    int str_digits;           // significant digits of STR$: 7 or 16
+    char exponent_letter;     // 'E' or 'D'
+    char type_character;      // '!' or '#'
+};
+
+constexpr float_format SINGLE_FORMAT = {3, 24, 7, 'E', '!'};
+constexpr float_format DOUBLE_FORMAT = {7, 56, 16, 'D', '#'};
+
+void set_big(big_number& n, uint64_t value) {
+    n.used = 0;
+    do {
+        n.limb[n.used++] = uint32_t(value % LIMB_BASE);
+        value /= LIMB_BASE;
+    } while (value != 0);
+}
+
+void multiply_big(big_number& n, uint32_t factor) {
+    uint64_t carry = 0;
+    for (int i = 0; i < n.used; i++) {
+        uint64_t product = uint64_t(n.limb[i]) * factor + carry;
+        n.limb[i] = uint32_t(product % LIMB_BASE);
+        carry = product / LIMB_BASE;
+    }
+    while (carry != 0 && n.used < LIMB_COUNT) {
+        n.limb[n.used++] = uint32_t(carry % LIMB_BASE);
+        carry /= LIMB_BASE;
+    }
+}
+
+void multiply_by_power(big_number& n, uint32_t base, int exponent) {
+    for (; exponent > 0; exponent--) multiply_big(n, base);
+}
+
+// Decimal digits without leading zeros; returns their count.
+int big_digits(const big_number& n, char* digits) {
+    int length = snprintf(digits, DIGITS_SIZE, "%u", n.limb[n.used - 1]);
+    for (int i = n.used - 2; i >= 0; i--) length += snprintf(digits + length, 10, "%09u", n.limb[i]);
+    return length;
+}
+
+// Compares two decimal digit strings without leading zeros as numbers.
+int compare_digits(const char* a, int a_length, const char* b, int b_length) {
+    if (a_length != b_length) return a_length < b_length ? -1 : 1;
+    return memcmp(a, b, a_length);
+}
+
+// Rounds value (length digits) to count significant digits, half up, into
+// rounded padded with zeros to the scale of value; returns the rounded length
+// (one more than length when the rounding carried into a new digit).
+int round_digits(const char* value, int length, int count, char* rounded) {
+    memcpy(rounded, value, length);
+    bool up = count < length && value[count] >= '5';
+    for (int i = count; i < length; i++) rounded[i] = '0';
+    for (int i = count - 1; up && i >= 0; i--) {
+        if (rounded[i] == '9') {
+            rounded[i] = '0';
+        } else {
+            rounded[i]++;
+            up = false;
+        }
+    }
+    if (!up) return length;
+    memmove(rounded + 1, rounded, length);
+    rounded[0] = '1';
+    return length + 1;
+}
+
+int append_text(char* text, int length, const char* piece, int count) {
+    memcpy(text + length, piece, count);
+    return length + count;
+}
+
+// STR$ layout of the significant digits with the decimal exponent of the
+// first digit: fixed notation while it needs at most str_digits places after
+// the point and the value is below 10^str_digits, otherwise d.dddE+xx.
+int layout_str(const float_format& format, const char* digits, int count, int exponent, char* text,
+               int length) {
+    int before_point = exponent + 1;
+    bool scientific = exponent > format.str_digits - 1 || count - exponent > format.str_digits + 1;
+    if (scientific) {
+        text[length++] = digits[0];
+        if (count > 1) {
+            text[length++] = '.';
+            length = append_text(text, length, digits + 1, count - 1);
+        }
+        int magnitude = exponent < 0 ? -exponent : exponent;
+        length += snprintf(text + length, 8, "%c%c%02d", format.exponent_letter,
+                           exponent < 0 ? '-' : '+', magnitude);
+        // The exponent letter already gives the type: a type character after
+        // it would be read as a separate character and break the statement.
+        return length;
+    }
+    if (before_point >= count) {
+        length = append_text(text, length, digits, count);
+        for (int i = count; i < before_point; i++) text[length++] = '0';
+    } else if (before_point > 0) {
+        length = append_text(text, length, digits, before_point);
+        text[length++] = '.';
+        length = append_text(text, length, digits + before_point, count - before_point);
+    } else {
+        text[length++] = '.';
+        for (int i = before_point; i < 0; i++) text[length++] = '0';
+        length = append_text(text, length, digits, count);
+    }
+    text[length++] = format.type_character;
+    return length;
+}
+
+// Plain fixed notation, for a single that needs more digits than STR$ shows:
+// written in exponent form it would read back as a double.
+int layout_fixed(const float_format& format, const char* digits, int count, int exponent,
+                 char* text, int length) {
+    float_format unlimited = format;
+    unlimited.str_digits = 64;
+    return layout_str(unlimited, digits, count, exponent, text, length);
+}
+
+int format_constant(const float_format& format, const unsigned char* bytes, char* text) {
+    int exponent_byte = bytes[format.mantissa_bytes];
+    int length = 0;
+    if (exponent_byte == 0) {
+        text[length++] = '0';
+        text[length++] = format.type_character;
+        text[length] = 0;
+        return length;
+    }
+    uint64_t mantissa = 0;
+    for (int i = format.mantissa_bytes - 1; i >= 0; i--) mantissa = (mantissa << 8) | bytes[i];
+    bool negative = (bytes[format.mantissa_bytes - 1] & 0x80) != 0;
+    uint64_t top_bit = uint64_t(1) << (format.mantissa_bits - 1);
+    mantissa |= top_bit;
+    int binary_exponent = exponent_byte - 129 - (format.mantissa_bits - 1);
+
+    // Lower bound, value and upper bound of the read-back interval, all as
+    // integers times 2^(k-2): the gap below is half as wide at a power of two.
+    big_number bound_low, value, bound_high;
+    set_big(bound_low, 4 * mantissa - (mantissa == top_bit ? 1 : 2));
+    set_big(value, 4 * mantissa);
+    set_big(bound_high, 4 * mantissa + 2);
+    int scale = binary_exponent - 2;
+    big_number* scaled[] = {&bound_low, &value, &bound_high};
+    for (big_number* n : scaled) {
+        if (scale >= 0) {
+            multiply_by_power(*n, 2, scale);
+        } else {
+            multiply_by_power(*n, 5, -scale);  // times 10^scale, kept in decimal_scale
+        }
+    }
+    int decimal_scale = scale < 0 ? scale : 0;
+
+    char low[DIGITS_SIZE], exact[DIGITS_SIZE], high[DIGITS_SIZE], rounded[DIGITS_SIZE + 1];
+    int low_length = big_digits(bound_low, low);
+    int exact_length = big_digits(value, exact);
+    int high_length = big_digits(bound_high, high);
+    int count = 1;
+    int rounded_length = exact_length;
+    for (; count < exact_length; count++) {
+        rounded_length = round_digits(exact, exact_length, count, rounded);
+        if (compare_digits(rounded, rounded_length, low, low_length) > 0 &&
+            compare_digits(rounded, rounded_length, high, high_length) < 0)
+            break;
+    }
+    if (count == exact_length) {
+        memcpy(rounded, exact, exact_length);
+        rounded_length = exact_length;
+    }
+    while (count > 1 && rounded[count - 1] == '0') count--;
+    int exponent = rounded_length - 1 + decimal_scale;
+
+    if (negative) text[length++] = '-';
+    if (count <= format.str_digits || format.exponent_letter == 'D') {
+        length = layout_str(format, rounded, count, exponent, text, length);
+    } else {
+        length = layout_fixed(format, rounded, count, exponent, text, length);
+    }
+    text[length] = 0;
+    return length;
+}
+
+}  // namespace
+
+int format_single_constant(const unsigned char* bytes, char* text) {
+    return format_constant(SINGLE_FORMAT, bytes, text);
+}
+
+int format_double_constant(const unsigned char* bytes, char* text) {
+    return format_constant(DOUBLE_FORMAT, bytes, text);
+}
