@@ -5,9 +5,10 @@
 #include <cstring>
 
 // A value m * 2^k is turned into exact decimal digits with a small fixed-size
-// big integer (the 56-bit mantissa of a double does not fit a host double).
-// The digit count is the smallest whose rounded value lies strictly inside
-// the interval of numbers that read back as m * 2^k.
+// big integer (the 56-bit mantissa of a double does not fit a host double),
+// then rounded to the significant digits STR$ shows: 7 for single precision,
+// 16 for double. The interpreter's own reader turns those digits back into
+// the stored value, which is how a typed constant got its bytes.
 
 namespace {
 
@@ -61,12 +62,6 @@ int big_digits(const big_number& n, char* digits) {
     int length = snprintf(digits, DIGITS_SIZE, "%u", n.limb[n.used - 1]);
     for (int i = n.used - 2; i >= 0; i--) length += snprintf(digits + length, 10, "%09u", n.limb[i]);
     return length;
-}
-
-// Compares two decimal digit strings without leading zeros as numbers.
-int compare_digits(const char* a, int a_length, const char* b, int b_length) {
-    if (a_length != b_length) return a_length < b_length ? -1 : 1;
-    return memcmp(a, b, a_length);
 }
 
 // Rounds value (length digits) to count significant digits, half up, into
@@ -131,15 +126,6 @@ int layout_str(const float_format& format, const char* digits, int count, int ex
     return length;
 }
 
-// Plain fixed notation, for a single that needs more digits than STR$ shows:
-// written in exponent form it would read back as a double.
-int layout_fixed(const float_format& format, const char* digits, int count, int exponent,
-                 char* text, int length) {
-    float_format unlimited = format;
-    unlimited.str_digits = 64;
-    return layout_str(unlimited, digits, count, exponent, text, length);
-}
-
 int format_constant(const float_format& format, const unsigned char* bytes, char* text) {
     int exponent_byte = bytes[format.mantissa_bytes];
     int length = 0;
@@ -156,48 +142,25 @@ int format_constant(const float_format& format, const unsigned char* bytes, char
     mantissa |= top_bit;
     int binary_exponent = exponent_byte - 129 - (format.mantissa_bits - 1);
 
-    // Lower bound, value and upper bound of the read-back interval, all as
-    // integers times 2^(k-2): the gap below is half as wide at a power of two.
-    big_number bound_low, value, bound_high;
-    set_big(bound_low, 4 * mantissa - (mantissa == top_bit ? 1 : 2));
-    set_big(value, 4 * mantissa);
-    set_big(bound_high, 4 * mantissa + 2);
-    int scale = binary_exponent - 2;
-    big_number* scaled[] = {&bound_low, &value, &bound_high};
-    for (big_number* n : scaled) {
-        if (scale >= 0) {
-            multiply_by_power(*n, 2, scale);
-        } else {
-            multiply_by_power(*n, 5, -scale);  // times 10^scale, kept in decimal_scale
-        }
+    // The value as an integer times 10^decimal_scale.
+    big_number value;
+    set_big(value, mantissa);
+    int decimal_scale = 0;
+    if (binary_exponent >= 0) {
+        multiply_by_power(value, 2, binary_exponent);
+    } else {
+        multiply_by_power(value, 5, -binary_exponent);
+        decimal_scale = binary_exponent;
     }
-    int decimal_scale = scale < 0 ? scale : 0;
-
-    char low[DIGITS_SIZE], exact[DIGITS_SIZE], high[DIGITS_SIZE], rounded[DIGITS_SIZE + 1];
-    int low_length = big_digits(bound_low, low);
+    char exact[DIGITS_SIZE], rounded[DIGITS_SIZE + 1];
     int exact_length = big_digits(value, exact);
-    int high_length = big_digits(bound_high, high);
-    int count = 1;
-    int rounded_length = exact_length;
-    for (; count < exact_length; count++) {
-        rounded_length = round_digits(exact, exact_length, count, rounded);
-        if (compare_digits(rounded, rounded_length, low, low_length) > 0 &&
-            compare_digits(rounded, rounded_length, high, high_length) < 0)
-            break;
-    }
-    if (count == exact_length) {
-        memcpy(rounded, exact, exact_length);
-        rounded_length = exact_length;
-    }
+    int count = format.str_digits < exact_length ? format.str_digits : exact_length;
+    int rounded_length = round_digits(exact, exact_length, count, rounded);
     while (count > 1 && rounded[count - 1] == '0') count--;
     int exponent = rounded_length - 1 + decimal_scale;
 
     if (negative) text[length++] = '-';
-    if (count <= format.str_digits || format.exponent_letter == 'D') {
-        length = layout_str(format, rounded, count, exponent, text, length);
-    } else {
-        length = layout_fixed(format, rounded, count, exponent, text, length);
-    }
+    length = layout_str(format, rounded, count, exponent, text, length);
     text[length] = 0;
     return length;
 }

@@ -1,7 +1,8 @@
 // Text of the interpreter's binary floating-point constants, as the reader
 // writes them back into a rebuilt line: the decimal form BASIC's STR$ gives
-// (without its sign position), with the fewest digits that read back as the
-// same value, followed by the type character "!" or "#".
+// (without its sign position) followed by the type character "!" or "#",
+// except after an exponent (E marks single, D double precision: a type
+// character after it would not belong to the number when read back).
 #pragma once
 
 constexpr int CONSTANT_TEXT_SIZE = 80;  // room for the longest text and a zero
