@@ -64,12 +64,13 @@ int big_digits(const big_number& n, char* digits) {
     return length;
 }
 
-// Rounds value (length digits) to count significant digits, half up, into
-// rounded padded with zeros to the scale of value; returns the rounded length
-// (one more than length when the rounding carried into a new digit).
-int round_digits(const char* value, int length, int count, char* rounded) {
+// Rounds value (length digits) to count significant digits, half up (or
+// always up when round_up), into rounded padded with zeros to the scale of
+// value; returns the rounded length (one more than length when the rounding
+// carried into a new digit).
+int round_digits(const char* value, int length, int count, bool round_up, char* rounded) {
     memcpy(rounded, value, length);
-    bool up = count < length && value[count] >= '5';
+    bool up = count < length && (value[count] >= '5' || round_up);
     for (int i = count; i < length; i++) rounded[i] = '0';
     for (int i = count - 1; up && i >= 0; i--) {
         if (rounded[i] == '9') {
@@ -139,7 +140,7 @@ int format_constant(const float_format& format, const unsigned char* bytes, char
     for (int i = format.mantissa_bytes - 1; i >= 0; i--) mantissa = (mantissa << 8) | bytes[i];
     bool negative = (bytes[format.mantissa_bytes - 1] & 0x80) != 0;
     uint64_t top_bit = uint64_t(1) << (format.mantissa_bits - 1);
-    mantissa |= top_bit;
+    mantissa |= top_bit;  // the sign bit's place holds the leading 1
     int binary_exponent = exponent_byte - 129 - (format.mantissa_bits - 1);
 
     // The value as an integer times 10^decimal_scale.
@@ -155,7 +156,11 @@ int format_constant(const float_format& format, const unsigned char* bytes, char
     char exact[DIGITS_SIZE], rounded[DIGITS_SIZE + 1];
     int exact_length = big_digits(value, exact);
     int count = format.str_digits < exact_length ? format.str_digits : exact_length;
-    int rounded_length = round_digits(exact, exact_length, count, rounded);
+    // The largest value is what the interpreter stores for a constant too
+    // large to hold; rounded down it would read back as a smaller value,
+    // rounded up it reads back as the largest again.
+    bool largest = exponent_byte == 0xFF && mantissa == (top_bit << 1) - 1;
+    int rounded_length = round_digits(exact, exact_length, count, largest, rounded);
     while (count > 1 && rounded[count - 1] == '0') count--;
     int exponent = rounded_length - 1 + decimal_scale;
 
