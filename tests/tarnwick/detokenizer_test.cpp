@@ -2,62 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "process.hpp"
+#include "tokenized_reading.hpp"
 
 namespace {
-
-struct memory_bytes {
-    std::string data;
-    size_t position = 0;
-    long chunk = READ_BLOCK_SIZE;  // largest piece handed out per fill
-    long fail_with = 0;            // when not 0, fill returns it once the data is used up
-};
-
-long fill_from_memory(void* context, unsigned char* buffer, long size) {
-    auto* source = static_cast<memory_bytes*>(context);
-    long left = long(source->data.size() - source->position);
-    if (left == 0) return source->fail_with;
-    long count = std::min({size, left, source->chunk});
-    memcpy(buffer, source->data.data() + source->position, count);
-    source->position += count;
-    return count;
-}
-
-struct reading {
-    std::vector<std::string> lines;
-    int status = 0;
-    int calls = 0;
-    std::unique_ptr<detokenizer> state;
-};
-
-// Reads a whole tokenized file, calling until the reader stops (bounded, so
-// that a reader that never ends fails the test instead of hanging it).
-reading read_all(memory_bytes& source) {
-    reading result;
-    result.state = std::make_unique<detokenizer>();
-    start_detokenizer(*result.state, {fill_from_memory, &source});
-    char line_buffer[255];
-    for (;;) {
-        int raw_length = -1;
-        result.status = next_tokenized_line(*result.state, line_buffer, raw_length);
-        result.calls++;
-        if (raw_length >= 0) result.lines.emplace_back(line_buffer, raw_length);
-        if (result.status != READER_LINE_DELIVERED || result.calls > 1000000) break;
-    }
-    return result;
-}
-
-reading read_bytes(const std::string& bytes) {
-    memory_bytes source{bytes};
-    return read_all(source);
-}
 
 // A tokenized file holding the given line records (number, token bytes).
 std::string program(const std::vector<std::pair<unsigned, std::string>>& records) {

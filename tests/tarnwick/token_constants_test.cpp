@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "process.hpp"
-#include "reader/detokenizer.hpp"
+#include "tokenized_reading.hpp"
 
 namespace {
 
@@ -26,27 +25,6 @@ std::string double_text(std::vector<unsigned char> bytes) {
     int length = format_double_constant(bytes.data(), text);
     EXPECT_EQ(length, int(strlen(text)));
     return text;
-}
-
-std::vector<std::string> detokenize(const std::string& bytes) {
-    struct memory { const std::string* bytes; size_t position; } source{&bytes, 0};
-    auto fill = [](void* context, unsigned char* buffer, long size) -> long {
-        auto* m = static_cast<memory*>(context);
-        long count = std::min<long>(size, long(m->bytes->size() - m->position));
-        memcpy(buffer, m->bytes->data() + m->position, count);
-        m->position += count;
-        return count;
-    };
-    auto state = std::make_unique<detokenizer>();
-    start_detokenizer(*state, {fill, &source});
-    std::vector<std::string> lines;
-    char line_buffer[255];
-    for (int status = READER_LINE_DELIVERED; status == READER_LINE_DELIVERED;) {
-        int raw_length = -1;
-        status = next_tokenized_line(*state, line_buffer, raw_length);
-        if (raw_length >= 0) lines.emplace_back(line_buffer, raw_length);
-    }
-    return lines;
 }
 
 }  // namespace
@@ -130,7 +108,7 @@ TEST(TokenConstants, InterpreterReadsTheTextBackAsTheSameValue) {
     tokenize("TYPED.BAS", "FIRST.BAS");
     std::string first = read_file(dir.file("FIRST.BAS"));
 
-    std::vector<std::string> rebuilt = detokenize(first);
+    std::vector<std::string> rebuilt = read_bytes(first).lines;
     ASSERT_EQ(rebuilt.size(), 1500u);
     std::string rebuilt_text;
     for (const std::string& line : rebuilt) rebuilt_text += line + "\r\n";
@@ -138,7 +116,7 @@ TEST(TokenConstants, InterpreterReadsTheTextBackAsTheSameValue) {
     tokenize("REBUILT.BAS", "SECOND.BAS");
     std::string second = read_file(dir.file("SECOND.BAS"));
     EXPECT_EQ(second.size(), first.size());
-    std::vector<std::string> again = detokenize(second);
+    std::vector<std::string> again = read_bytes(second).lines;
     ASSERT_EQ(again.size(), rebuilt.size());
     int reported = 0;
     for (size_t i = 0; i < rebuilt.size() && reported < 5; i++) {
