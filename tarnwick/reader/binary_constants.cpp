@@ -53,14 +53,30 @@ void multiply_big(big_number& n, uint32_t factor) {
     }
 }
 
+// Multiplies by base^exponent in steps that keep each product within 64 bits.
 void multiply_by_power(big_number& n, uint32_t base, int exponent) {
-    for (; exponent > 0; exponent--) multiply_big(n, base);
+    int per_step = base == 2 ? 29 : 13;  // 2^29 and 5^13 are below 2^31
+    uint32_t step_factor = 1;
+    for (int i = 0; i < per_step; i++) step_factor *= base;
+    for (; exponent >= per_step; exponent -= per_step) multiply_big(n, step_factor);
+    uint32_t rest = 1;
+    for (; exponent > 0; exponent--) rest *= base;
+    if (rest > 1) multiply_big(n, rest);
 }
 
 // Decimal digits without leading zeros; returns their count.
 int big_digits(const big_number& n, char* digits) {
-    int length = snprintf(digits, DIGITS_SIZE, "%u", n.limb[n.used - 1]);
-    for (int i = n.used - 2; i >= 0; i--) length += snprintf(digits + length, 10, "%09u", n.limb[i]);
+    int length = 0;
+    for (int i = n.used - 1; i >= 0; i--) {
+        char limb_digits[9];
+        uint32_t limb = n.limb[i];
+        for (int d = 8; d >= 0; d--, limb /= 10) limb_digits[d] = char('0' + limb % 10);
+        int first = 0;
+        if (i == n.used - 1)
+            while (first < 8 && limb_digits[first] == '0') first++;
+        memcpy(digits + length, limb_digits + first, 9 - first);
+        length += 9 - first;
+    }
     return length;
 }
 
