@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int LIMB_COUNT = 24;       // 216 decimal digits; the largest need is about 150
+constexpr int LIMB_COUNT = 24;  // 216 decimal digits; the largest need is about 150
 constexpr uint32_t LIMB_BASE = 1000000000u;
 constexpr int DIGITS_SIZE = LIMB_COUNT * 9 + 1;
 
@@ -22,11 +22,11 @@ struct big_number {
 };
 
 struct float_format {
-    int mantissa_bytes;       // 3 or 7
-    int mantissa_bits;        // 24 or 56
-    int str_digits;           // significant digits of STR$: 7 or 16
-    char exponent_letter;     // 'E' or 'D'
-    char type_character;      // '!' or '#'
+    int mantissa_bytes;    // 3 or 7
+    int mantissa_bits;     // 24 or 56
+    int str_digits;        // significant digits of STR$: 7 or 16
+    char exponent_letter;  // 'E' or 'D'
+    char type_character;   // '!' or '#'
 };
 
 constexpr float_format SINGLE_FORMAT = {3, 24, 7, 'E', '!'};

@@ -2,6 +2,7 @@
 
 // "?" marks a code to which the interpreter gives no keyword; it is still a name
 // and is written as it stands.
+// clang-format off
 const char* const TOKEN_NAMES[TOKEN_NAME_COUNT] = {
     // one-byte tokens 0x81..0xFC
     /* 0x81 */ "END", "FOR", "NEXT", "DATA", "INPUT", "DIM", "READ",
@@ -35,6 +36,7 @@ const char* const TOKEN_NAMES[TOKEN_NAME_COUNT] = {
     // after 0xFD, 0x81..0x86
     /* 0x81 */ "CVI", "CVS", "CVD", "MKI$", "MKS$", "MKD$",
 };
+// clang-format on
 
 struct token_table {
     int prefix;
@@ -50,7 +52,8 @@ static const token_table TABLES[] = {
 };
 
 static_assert(ONE_BYTE_TABLE_SIZE + PREFIX_FF_TABLE_SIZE + PREFIX_FE_TABLE_SIZE +
-                  PREFIX_FD_TABLE_SIZE == TOKEN_NAME_COUNT);
+                  PREFIX_FD_TABLE_SIZE ==
+              TOKEN_NAME_COUNT);
 
 const char* token_name(int prefix, int code) {
     for (const token_table& table : TABLES) {

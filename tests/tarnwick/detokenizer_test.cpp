@@ -41,7 +41,10 @@ std::string bytes_of(std::initializer_list<int> codes) {
 }  // namespace
 
 TEST(Detokenizer, ByteCodesGiveTheirText) {
-    struct { std::string tokens; std::string text; } cases[] = {
+    struct {
+        std::string tokens;
+        std::string text;
+    } cases[] = {
         {bytes_of({0x91}), "10PRINT"},
         {bytes_of({0x3A, 0x3A}), "10:"},
         {bytes_of({0x20, 0x3A, 0xA1}), "10 ELSE"},
@@ -78,8 +81,9 @@ TEST(Detokenizer, ByteCodesGiveTheirText) {
 
 TEST(Detokenizer, CodesWithoutANameAddNothingAndKeepTheLineWhole) {
     EXPECT_EQ(one_line("A" + bytes_of({0x80}) + "B"), "10AB");
-    EXPECT_EQ(one_line(bytes_of({0xFF, 0x80, 0xFF, 0xA6, 0xFE, 0x9F, 0xFD, 0x87, 0xFD, 0x41}) + "X"),
-              "10X");
+    EXPECT_EQ(
+        one_line(bytes_of({0xFF, 0x80, 0xFF, 0xA6, 0xFE, 0x9F, 0xFD, 0x87, 0xFD, 0x41}) + "X"),
+        "10X");
     EXPECT_EQ(one_line(bytes_of({0x9A})), "10?");  // a code the interpreter never names
 }
 
@@ -122,7 +126,8 @@ TEST(Detokenizer, TruncatedFileDeliversWhatItHolds) {
         for (const std::string& line : r.lines) EXPECT_FALSE(line.empty()) << cut;
     }
     EXPECT_EQ(read_bytes(whole.substr(0, whole.size() - 2)).lines.size(), 2u);
-    EXPECT_EQ(read_bytes(whole.substr(0, 17)).lines, (std::vector<std::string>{"10PRINT \"AB\"", "20X"}));
+    EXPECT_EQ(read_bytes(whole.substr(0, 17)).lines,
+              (std::vector<std::string>{"10PRINT \"AB\"", "20X"}));
 }
 
 TEST(Detokenizer, SmallFillsGiveTheSameLines) {
@@ -152,8 +157,10 @@ TEST(Detokenizer, LineOf253CharactersFitsAndLongerFails) {
     EXPECT_EQ(r.state->failure, DETOKENIZER_LINE_TOO_LONG);
     EXPECT_EQ(std::string(r.state->line, r.state->line_length), "10" + fits);
     EXPECT_EQ(std::string(r.state->pending, pending_text_length(*r.state)), "SYSTEM");
-    EXPECT_STREQ(LINE_TOO_LONG_MESSAGES[0], "THE PRECEEDING TWO LINE WOULD BE GREATER THAN 253 CHARACTERS");
-    EXPECT_STREQ(LINE_TOO_LONG_MESSAGES[1], "THIS CAN OCCUR ONLY IF TOKENIZED LINE EXPANDED INCORRECTLY");
+    EXPECT_STREQ(LINE_TOO_LONG_MESSAGES[0],
+                 "THE PRECEEDING TWO LINE WOULD BE GREATER THAN 253 CHARACTERS");
+    EXPECT_STREQ(LINE_TOO_LONG_MESSAGES[1],
+                 "THIS CAN OCCUR ONLY IF TOKENIZED LINE EXPANDED INCORRECTLY");
 
     // A remark is one piece of text: one that does not fit fails whole.
     reading remark = read_bytes(program({{10, bytes_of({0x8F}) + std::string(400, 'R')}}));
@@ -169,7 +176,8 @@ TEST(Detokenizer, RandomBytesNeverCrashOrHang) {
         if (!bytes.empty() && round % 2 == 0) bytes[0] = '\xFF';
         reading r = read_bytes(bytes);
         EXPECT_NE(r.status, READER_LINE_DELIVERED);
-        for (const std::string& line : r.lines) EXPECT_LE(line.size(), size_t(TOKENIZED_LINE_LIMIT));
+        for (const std::string& line : r.lines)
+            EXPECT_LE(line.size(), size_t(TOKENIZED_LINE_LIMIT));
     }
 }
 
@@ -224,8 +232,8 @@ TEST(Detokenizer, CorpusMatchesTheInterpretersListing) {
         commands += "LOAD \"" + name + "\"\r\nSAVE \"" + base + ".TXT\",A\r\n";
     }
     ASSERT_EQ(names.size(), 105u);
-    run_result listed = run_program(pcbasic_program(), {"--interface=none"}, commands + "SYSTEM\r\n",
-                                    dir.path);
+    run_result listed =
+        run_program(pcbasic_program(), {"--interface=none"}, commands + "SYSTEM\r\n", dir.path);
     ASSERT_FALSE(listed.timed_out);
 
     for (const std::string& name : names) {

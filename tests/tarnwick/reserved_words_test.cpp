@@ -27,7 +27,8 @@ TEST(ReservedWords, TableIsInCharacterOrderWithItsClasses) {
         }
         class_sizes[table.rows[row].word_class]++;
     }
-    EXPECT_EQ(class_sizes, (std::map<int, int>{{0, 11}, {1, 90}, {2, 13}, {3, 15}, {4, 12}, {9, 17}}));
+    EXPECT_EQ(class_sizes,
+              (std::map<int, int>{{0, 11}, {1, 90}, {2, 13}, {3, 15}, {4, 12}, {9, 17}}));
 }
 
 TEST(ReservedWords, ClassifyFindsEveryRowAndNoName) {
@@ -37,13 +38,18 @@ TEST(ReservedWords, ClassifyFindsEveryRowAndNoName) {
         EXPECT_TRUE(match.found) << table.rows[row].word;
         EXPECT_EQ(match.row, row);
     }
-    struct { const char* word; bool found; int row; int word_class; } cases[] = {
-        {"ABS", true, 1, 2},   {"XOR", true, 158, 0}, {"MID", true, 84, 3},
-        {"LEFT", true, 69, 3}, {"DATA", true, 28, 0}, {"THEN", true, 144, 0},
-        {"TO", true, 146, 0},  {"PRINT", true, 110, 1},
-        {"FN", false, 0, 0},   {"FNA", false, 0, 0},  {"Z", false, 0, 0},  {"LEFTX", false, 0, 0},
-        {"CH", false, 0, 0},   {"PRINTER", false, 0, 0}, {"A", false, 0, 0}, {"", false, 0, 0},
-        {"LEFT$", false, 0, 0}, {"abs", false, 0, 0},
+    struct {
+        const char* word;
+        bool found;
+        int row;
+        int word_class;
+    } cases[] = {
+        {"ABS", true, 1, 2},   {"XOR", true, 158, 0},    {"MID", true, 84, 3},
+        {"LEFT", true, 69, 3}, {"DATA", true, 28, 0},    {"THEN", true, 144, 0},
+        {"TO", true, 146, 0},  {"PRINT", true, 110, 1},  {"FN", false, 0, 0},
+        {"FNA", false, 0, 0},  {"Z", false, 0, 0},       {"LEFTX", false, 0, 0},
+        {"CH", false, 0, 0},   {"PRINTER", false, 0, 0}, {"A", false, 0, 0},
+        {"", false, 0, 0},     {"LEFT$", false, 0, 0},   {"abs", false, 0, 0},
     };
     for (const auto& c : cases) {
         word_match match = classify_word(table, c.word);

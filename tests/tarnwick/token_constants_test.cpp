@@ -1,6 +1,4 @@
 // Binary floating-point constants of tokenized programs and their text.
-#include "reader/binary_constants.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "process.hpp"
+#include "reader/binary_constants.hpp"
 #include "tokenized_reading.hpp"
 
 namespace {
@@ -31,32 +30,38 @@ std::string double_text(std::vector<unsigned char> bytes) {
 
 // Bytes as the interpreter stores the constants typed in the comments.
 TEST(TokenConstants, SinglePrecisionInStrForm) {
-    struct { std::vector<unsigned char> bytes; const char* text; } cases[] = {
+    struct {
+        std::vector<unsigned char> bytes;
+        const char* text;
+    } cases[] = {
         {{0x00, 0x00, 0x00, 0x81}, "1!"},
         {{0x00, 0x00, 0x40, 0x82}, "3!"},
         {{0x00, 0x00, 0x00, 0x89}, "256!"},
         {{0x00, 0x00, 0x80, 0x81}, "-1!"},
         {{0x00, 0x00, 0x00, 0x00}, "0!"},
-        {{0x12, 0x34, 0x56, 0x00}, "0!"},                 // exponent 0 is zero
+        {{0x12, 0x34, 0x56, 0x00}, "0!"},  // exponent 0 is zero
         {{0xCD, 0xCC, 0x4C, 0x7D}, ".1!"},
         {{0x00, 0x50, 0x43, 0x91}, "100000!"},
         {{0x38, 0xB4, 0x16, 0x95}, "1234567!"},
-        {{0x4E, 0x61, 0x3C, 0x98}, "1.234568E+07"},       // 12345678!
+        {{0x4E, 0x61, 0x3C, 0x98}, "1.234568E+07"},  // 12345678!
         {{0x95, 0xBF, 0x56, 0x69}, ".0000001!"},
         {{0x77, 0xCC, 0x2B, 0x66}, "1E-08"},
-        {{0x7E, 0x45, 0x4A, 0x7A}, "1.234567E-02"},       // .01234567
+        {{0x7E, 0x45, 0x4A, 0x7A}, "1.234567E-02"},  // .01234567
         {{0xEC, 0x78, 0x2D, 0xC3}, "1E+20"},
         {{0xF8, 0xFF, 0x7F, 0xFF}, "1.701411E+38"},
-        {{0xFF, 0xFF, 0x7F, 0xFF}, "1.701412E+38"},       // the largest: rounded up
+        {{0xFF, 0xFF, 0x7F, 0xFF}, "1.701412E+38"},  // the largest: rounded up
         {{0xFF, 0xFF, 0xFF, 0xFF}, "-1.701412E+38"},
         {{0x00, 0x00, 0x00, 0x01}, "2.938736E-39"},
-        {{0xD0, 0x0F, 0x49, 0x82}, "3.14159!"},           // the interpreter's 3.14159
+        {{0xD0, 0x0F, 0x49, 0x82}, "3.14159!"},  // the interpreter's 3.14159
     };
     for (const auto& c : cases) EXPECT_EQ(single_text(c.bytes), c.text);
 }
 
 TEST(TokenConstants, DoublePrecisionInStrForm) {
-    struct { std::vector<unsigned char> bytes; const char* text; } cases[] = {
+    struct {
+        std::vector<unsigned char> bytes;
+        const char* text;
+    } cases[] = {
         {{0, 0, 0, 0, 0, 0, 0x40, 0x81}, "1.5#"},
         {{0, 0, 0, 0, 0, 0, 0xC0, 0x81}, "-1.5#"},
         {{0, 0, 0, 0, 0, 0, 0, 0}, "0#"},
@@ -82,7 +87,8 @@ TEST(TokenConstants, InterpreterReadsTheTextBackAsTheSameValue) {
     std::mt19937 random(2024);
     auto digits = [&](int count) {
         std::string s;
-        for (int i = 0; i < count; i++) s += char('0' + (i == 0 ? 1 + random() % 9 : random() % 10));
+        for (int i = 0; i < count; i++)
+            s += char('0' + (i == 0 ? 1 + random() % 9 : random() % 10));
         return s;
     };
     std::string typed;

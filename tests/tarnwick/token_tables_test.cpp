@@ -28,20 +28,28 @@ std::vector<named_code> named_codes() {
 
 TEST(TokenTables, HoldTheNamesByCode) {
     EXPECT_EQ(named_codes().size(), size_t(TOKEN_NAME_COUNT));
-    struct { int prefix; int code; const char* name; } cases[] = {
-        {0, 0x81, "END"},   {0, 0x8F, "REM"},      {0, 0xCE, "TAB("},   {0, 0xD2, "SPC("},
-        {0, 0xD9, "'"},     {0, 0xF4, "\\"},       {0, 0xFC, "?"},      {0, 0x9A, "?"},
-        {0xFF, 0x81, "LEFT$"}, {0xFF, 0xA5, "LOF"}, {0xFE, 0x81, "FILES"}, {0xFE, 0x94, "TIMER"},
-        {0xFE, 0x95, "ERDEV"}, {0xFE, 0x96, "IOCTL"}, {0xFE, 0x97, "CHDIR"}, {0xFE, 0x98, "MKDIR"},
-        {0xFE, 0x99, "RMDIR"}, {0xFE, 0x9A, "SHELL"}, {0xFE, 0x9B, "ENVIRON"},
-        {0xFE, 0x9C, "VIEW"},  {0xFE, 0x9D, "WINDOW"}, {0xFE, 0x9E, "PMAP"},
-        {0xFD, 0x81, "CVI"},   {0xFD, 0x86, "MKD$"},
+    struct {
+        int prefix;
+        int code;
+        const char* name;
+    } cases[] = {
+        {0, 0x81, "END"},        {0, 0x8F, "REM"},      {0, 0xCE, "TAB("},
+        {0, 0xD2, "SPC("},       {0, 0xD9, "'"},        {0, 0xF4, "\\"},
+        {0, 0xFC, "?"},          {0, 0x9A, "?"},        {0xFF, 0x81, "LEFT$"},
+        {0xFF, 0xA5, "LOF"},     {0xFE, 0x81, "FILES"}, {0xFE, 0x94, "TIMER"},
+        {0xFE, 0x95, "ERDEV"},   {0xFE, 0x96, "IOCTL"}, {0xFE, 0x97, "CHDIR"},
+        {0xFE, 0x98, "MKDIR"},   {0xFE, 0x99, "RMDIR"}, {0xFE, 0x9A, "SHELL"},
+        {0xFE, 0x9B, "ENVIRON"}, {0xFE, 0x9C, "VIEW"},  {0xFE, 0x9D, "WINDOW"},
+        {0xFE, 0x9E, "PMAP"},    {0xFD, 0x81, "CVI"},   {0xFD, 0x86, "MKD$"},
     };
     for (const auto& c : cases) EXPECT_STREQ(token_name(c.prefix, c.code), c.name) << c.code;
 }
 
 TEST(TokenTables, CodesOutsideTheTablesHaveNoName) {
-    struct { int prefix; int code; } cases[] = {
+    struct {
+        int prefix;
+        int code;
+    } cases[] = {
         {0, 0x80},    {0, 0xFD},    {0, 0x41},    {0xFF, 0x80}, {0xFF, 0xA6}, {0xFF, 0x7F},
         {0xFE, 0x80}, {0xFE, 0x9F}, {0xFD, 0x80}, {0xFD, 0x87}, {0x12, 0x81},
     };
