@@ -105,7 +105,9 @@ void do_statement(run_state& run, char* text) {
     push_jump(run, run.continue_list, LOOP_MARKER);
 }
 
-void break_statement(run_state& run, char* text) { exit_statement(run, text, 'b', run.break_list); }
+void break_statement(run_state& run, char* text) {
+    exit_statement(run, text, 'b', run.break_list);
+}
 
 void continue_statement(run_state& run, char* text) {
     exit_statement(run, text, 'l', run.continue_list);

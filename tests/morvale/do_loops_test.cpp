@@ -1,6 +1,8 @@
 // FOR and WHILE loops: the lines they become, where BREAK and CONTINUE jumps
 // lead (nested loops included), every mismatch and what it leaves behind, and
 // loop programs run in the interpreter.
+#include "statements/do_loops.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +11,6 @@
 #include "core/output_writer.hpp"
 #include "harness.hpp"
 #include "statements/block_stack.hpp"
-#include "statements/do_loops.hpp"
 #include "statements/handlers.hpp"
 
 namespace {
@@ -28,7 +29,9 @@ result translate(const std::string& source, const std::string& switches = "/B") 
 }
 
 // Under /N a line that need not carry a number gets six blanks in front.
-std::string unnumbered(const std::string& text) { return "      " + text + "\r\n"; }
+std::string unnumbered(const std::string& text) {
+    return "      " + text + "\r\n";
+}
 
 // The diagnostic lines of a map file, without the procedure table behind them.
 std::string diagnostics_of(const std::string& map) {
@@ -86,11 +89,11 @@ TEST(DoLoops, ExampleWithEverySwitch) {
 TEST(DoLoops, WhileLoopsEndInWendAndDoendClosesToo) {
     result r = translate(
         "while k<3 do]\r\nK=K+1\r\nif k=2 then continue]\r\nPRINT K\r\nDOEND]\r\n"
-        "WHILE X DO]\r\nBREAK]\r\nX=1:ENDDO]\r\n");
+        "WHILE X DO]\r\nY=2:BREAK]\r\nX=1:ENDDO]\r\n");
     EXPECT_EQ(r.bas, header_lines() + numbered(15, "WHILE K<3 ") + numbered(20, "K=K+1") +
                          numbered(25, "IF K=2 THEN  GO TO    35") + numbered(30, "PRINT K") +
                          numbered(35, "WEND") + numbered(40, "WHILE X ") +
-                         numbered(45, " GO TO    60") + numbered(50, "X=1") +
+                         numbered(45, "Y=2: GO TO    60") + numbered(50, "X=1") +
                          numbered(55, "WEND") + numbered(60, "END") + "\x1a");
 }
 
@@ -105,21 +108,21 @@ TEST(DoLoops, LoopWithoutExitsStillNumbersItsEndAndTheLineAfter) {
 
 TEST(DoLoops, ExitsOfNestedLoopsLeaveOnlyTheirOwnLoop) {
     result r = translate(
-        "FOR I=1 TO 3 DO]\r\n"          // 15
-        "IF I=2 THEN CONTINUE]\r\n"     // 20 -> outer NEXT 65
-        "FOR J=1 TO 3 DO]\r\n"          // 25
-        "IF J=2 THEN BREAK]\r\n"        // 30 -> 50, behind the inner loop
-        "IF J=1 THEN CONTINUE]\r\n"     // 35 -> inner NEXT 45
-        "PRINT J\r\n"                   // 40
-        "ENDDO]\r\n"                    // 45 NEXT
-        "IF I=3 THEN BREAK]\r\n"        // 50 -> 70, behind the outer loop
-        "PRINT I\r\n"                   // 55
-        "IF I=1 THEN CONTINUE]\r\n"     // 60 -> outer NEXT 65
-        "ENDDO]\r\n"                    // 65 NEXT
-        "PRINT \"DONE\"\r\n");          // 70
+        "FOR I=1 TO 3 DO]\r\n"       // 15
+        "IF I=2 THEN CONTINUE]\r\n"  // 20 -> outer NEXT 65
+        "FOR J=1 TO 3 DO]\r\n"       // 25
+        "IF J=2 THEN BREAK]\r\n"     // 30 -> 50, behind the inner loop
+        "IF J=1 THEN CONTINUE]\r\n"  // 35 -> inner NEXT 45
+        "PRINT J\r\n"                // 40
+        "ENDDO]\r\n"                 // 45 NEXT
+        "IF I=3 THEN BREAK]\r\n"     // 50 -> 70, behind the outer loop
+        "PRINT I\r\n"                // 55
+        "IF I=1 THEN CONTINUE]\r\n"  // 60 -> outer NEXT 65
+        "ENDDO]\r\n"                 // 65 NEXT
+        "PRINT \"DONE\"\r\n");       // 70
     EXPECT_EQ(r.bas, header_lines() + numbered(15, "FOR I=1 TO 3 ") +
-                         numbered(20, "IF I=2 THEN  GO TO    65") +
-                         numbered(25, "FOR J=1 TO 3 ") + numbered(30, "IF J=2 THEN  GO TO    50") +
+                         numbered(20, "IF I=2 THEN  GO TO    65") + numbered(25, "FOR J=1 TO 3 ") +
+                         numbered(30, "IF J=2 THEN  GO TO    50") +
                          numbered(35, "IF J=1 THEN  GO TO    45") + numbered(40, "PRINT J") +
                          numbered(45, "NEXT") + numbered(50, "IF I=3 THEN  GO TO    70") +
                          numbered(55, "PRINT I") + numbered(60, "IF I=1 THEN  GO TO    65") +
@@ -161,7 +164,8 @@ TEST(DoLoops, TwelveDeepEveryExitFindsItsLoop) {
         std::string v = std::string("V") + static_cast<char>('A' + level);
         unsigned line = 20u + 10u * static_cast<unsigned>(level);
         char jump[40];
-        std::snprintf(jump, sizeof jump, "IF %s=1 THEN  GO TO %5u", v.c_str(), close_of(level) + 15);
+        std::snprintf(jump, sizeof jump, "IF %s=1 THEN  GO TO %5u", v.c_str(),
+                      close_of(level) + 15);
         expected += numbered(line, "FOR " + v + "=1 TO 3 ") + numbered(line + 5, jump);
     }
     expected += numbered(140, "P$=P$+\"*\"");
@@ -170,9 +174,10 @@ TEST(DoLoops, TwelveDeepEveryExitFindsItsLoop) {
         unsigned line = close_of(level);
         char jump[40];
         std::snprintf(jump, sizeof jump, "IF %s=2 THEN  GO TO %5u", v.c_str(), line + 20);
-        expected += numbered(line, "P$=P$+\"" + std::string(1, static_cast<char>('A' + level)) + "\"") +
-                    numbered(line + 5, jump) + numbered(line + 10, "P$=P$+\"?\"") +
-                    numbered(line + 15, "NEXT");
+        expected +=
+            numbered(line, "P$=P$+\"" + std::string(1, static_cast<char>('A' + level)) + "\"") +
+            numbered(line + 5, jump) + numbered(line + 10, "P$=P$+\"?\"") +
+            numbered(line + 15, "NEXT");
     }
     expected += numbered(385, "PRINT P$") + numbered(390, "END") + "\x1a";
     result r = translate(deep_source());
@@ -211,8 +216,8 @@ TEST(DoLoops, LoopEndOnAnEmptyStackLeavesExitsPending) {
         "FOR I=1 TO 2 DO]\r\nBREAK]\r\nENDDO]\r\n");
     EXPECT_EQ(r.bas, header_lines() + numbered(15, " GO TO 65529") +
                          numbered(20, "IF Q THEN  GO TO 65529") + numbered(25, "FOR I=1 TO 2 ") +
-                         numbered(30, " GO TO    40") + numbered(35, "NEXT") +
-                         numbered(40, "END") + "\x1a");
+                         numbered(30, " GO TO    40") + numbered(35, "NEXT") + numbered(40, "END") +
+                         "\x1a");
     EXPECT_EQ(diagnostics_of(r.map),
               "Unmatched ENDDO] in line 3\r\nUnmatched ENDDO] in line 4\r\n");
     EXPECT_NE(r.console.find("bld\r\nUnmatched ENDDO] in line 3\r\nd\r\n"
