@@ -68,7 +68,10 @@ void append_output(run_state& run, const char* bytes, int n) {
 int emit(run_state& run, char* text, bool number_field, bool line_end) {
     if (run.switch_x) {
         strip_comment_text(text);
-        if (*text == 0 && number_field) return 0;
+        if (*text == 0 && number_field) {
+            run.placeholder_written = false;
+            return 0;
+        }
     }
     if (number_field) {
         if (run.switch_n && !run.forced_number) {
@@ -78,8 +81,10 @@ int emit(run_state& run, char* text, bool number_field, bool line_end) {
             append_output(run, " ", 1);
         }
     }
-    append_output(run, text, static_cast<int>(std::strlen(text)));
+    size_t length = std::strlen(text);
+    append_output(run, text, static_cast<int>(length));
     if (line_end) append_output(run, "\r\n", 2);
+    run.placeholder_written = line_end && length >= 5 && std::strcmp(text + length - 5, PLACEHOLDER) == 0;
     advance_line_counter(run);
     run.forced_number = false;
     return 0;
@@ -154,12 +159,18 @@ void advance_line_counter(run_state& run) {
     format_line_number(run);
 }
 
-int32_t placeholder_position(const run_state& run) { return run.output_position - 7; }
+// -1 when the line just written holds no placeholder at its end (under /X a
+// jump behind an apostrophe comment is cut off), so that no patch can land on
+// other text.
+int32_t placeholder_position(const run_state& run) {
+    return run.placeholder_written ? run.output_position - 7 : -1;
+}
 
 int patch_placeholder(run_state& run, int32_t position, const char* text) {
     // Only bytes already emitted can be patched: a stray position must not
     // write outside the output.
-    int32_t start = position < 0 ? 0 : position;
+    if (position < 0) return 0;
+    int32_t start = position;
     int32_t end = position + 5 < run.output_position ? position + 5 : run.output_position;
     if (start >= end) return 0;
     const char* digits = text + (start - position);

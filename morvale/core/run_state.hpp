@@ -70,6 +70,7 @@ struct run_state {
     uint16_t line_counter = 0;
     char line_number_text[6] = "    0";
     bool forced_number = true;
+    bool placeholder_written = false;  // the last line written ends in PLACEHOLDER
     int32_t output_position = 0;
     bool output_stream_mode = false;
     std::unique_ptr<char[]> output_buffer;  // OUTPUT_BLOCK + OUTPUT_RESERVE bytes

@@ -141,7 +141,7 @@ TEST(OutputWriter, StrayPositionsWriteNothingOutsideTheOutput) {
     patch_placeholder(*w.run, -3, "12345");
     patch_placeholder(*w.run, w.run->output_position - 2, "12345");
     patch_placeholder(*w.run, 100000, "12345");
-    EXPECT_EQ(w.close(), "45  5 A12\x1a");
+    EXPECT_EQ(w.close(), "    5 A12\x1a");
 }
 
 TEST(Numbering, CounterFormsAndWraps) {
