@@ -115,13 +115,33 @@ void body(int depth, int budget) {
     }
 }
 
+// One block of each kind inside the other, down to MAX_DEPTH.
+void deep_chain(int depth) {
+    if (depth >= MAX_DEPTH) return plain_lines(depth);
+    switch (depth % 4) {
+        case 0: line(depth, "IF A0>" + std::to_string(depth) + " THEN]"); break;
+        case 1: line(depth, "FOR " + counter(depth) + "=1 TO 2 DO]"); break;
+        case 2: line(depth, "WHILE S<" + std::to_string(depth) + " DO]"); break;
+        default: line(depth, "CASE A1 OF]"); line(depth, "1 :]"); break;
+    }
+    if (depth % 4 == 2) line(depth + 1, "S=S+1");
+    deep_chain(depth + 1);
+    static const char* const CLOSERS[] = {"IFEND]", "ENDDO]", "ENDDO]", "CEND]"};
+    line(depth, CLOSERS[depth % 4]);
+}
+
 void procedure(unsigned n) {
     std::string name = procedure_name(n);
     std::string skip = "SKIP" + std::to_string(n);
     line(0, "PROCEDURE " + name + "(V:A0,A1,A2$,B0,B1)]");
     line(1, "IF B0<0 THEN GOTO(" + skip + ")]");
-    // Now and then a long body, so that blocks nest as deep as they may.
-    body(1, next_random(16) ? 2 + static_cast<int>(next_random(6)) : 60);
+    // Now and then a long body with blocks nested as deep as they go.
+    if (next_random(16)) {
+        body(1, 2 + static_cast<int>(next_random(6)));
+    } else {
+        deep_chain(1);
+        body(1, 60);
+    }
     if (n > 0) line(1, procedure_name(n - 1) + "(A0,A1-1,A2$,B0,B1)]");
     line(0, "LABEL " + skip + "]");
     line(1, "S=S+1");
