@@ -41,13 +41,15 @@ std::string procedure_name(unsigned n) {
     return name;
 }
 
-std::string counter(int depth) { return "C" + std::to_string(depth); }
+std::string counter(int depth) {
+    return "C" + std::to_string(depth);
+}
 
 void body(int depth, int budget);
 
 void if_block(int depth, int budget) {
-    line(depth, "IF A" + std::to_string(depth % 3) + ">" + std::to_string(next_random(50)) +
-                    " THEN]");
+    line(depth,
+         "IF A" + std::to_string(depth % 3) + ">" + std::to_string(next_random(50)) + " THEN]");
     body(depth + 1, budget / 2);
     if (next_random(2)) {
         line(depth, "ELSE]");
@@ -91,8 +93,9 @@ void case_block(int depth, int budget) {
 
 void plain_lines(int depth) {
     static const char* const STATEMENTS[] = {
-        "S=S+A0*2: A1=A1-1", "PRINT \"VALUE\";S;A1", "A2$=LEFT$(A2$+\"XY\",4)",
-        "IF S>100 THEN S=S\\2 ELSE S=S+3", "T(A0 MOD 10)=T(A0 MOD 10)+1",
+        "S=S+A0*2: A1=A1-1",           "PRINT \"VALUE\";S;A1",
+        "A2$=LEFT$(A2$+\"XY\",4)",     "IF S>100 THEN S=S\\2 ELSE S=S+3",
+        "T(A0 MOD 10)=T(A0 MOD 10)+1",
     };
     int n = 1 + static_cast<int>(next_random(3));
     for (int i = 0; i < n; ++i) line(depth, STATEMENTS[next_random(5)]);
@@ -105,10 +108,18 @@ void body(int depth, int budget) {
     for (int spent = 0; spent < budget;) {
         int share = 1 + static_cast<int>(next_random(static_cast<unsigned>(budget)));
         switch (next_random(4)) {
-            case 0: if_block(depth, share - 1); break;
-            case 1: for_loop(depth, share - 1); break;
-            case 2: while_loop(depth, share - 1); break;
-            default: case_block(depth, share - 1); break;
+            case 0:
+                if_block(depth, share - 1);
+                break;
+            case 1:
+                for_loop(depth, share - 1);
+                break;
+            case 2:
+                while_loop(depth, share - 1);
+                break;
+            default:
+                case_block(depth, share - 1);
+                break;
         }
         spent += share;
         plain_lines(depth);
@@ -119,10 +130,19 @@ void body(int depth, int budget) {
 void deep_chain(int depth) {
     if (depth >= MAX_DEPTH) return plain_lines(depth);
     switch (depth % 4) {
-        case 0: line(depth, "IF A0>" + std::to_string(depth) + " THEN]"); break;
-        case 1: line(depth, "FOR " + counter(depth) + "=1 TO 2 DO]"); break;
-        case 2: line(depth, "WHILE S<" + std::to_string(depth) + " DO]"); break;
-        default: line(depth, "CASE A1 OF]"); line(depth, "1 :]"); break;
+        case 0:
+            line(depth, "IF A0>" + std::to_string(depth) + " THEN]");
+            break;
+        case 1:
+            line(depth, "FOR " + counter(depth) + "=1 TO 2 DO]");
+            break;
+        case 2:
+            line(depth, "WHILE S<" + std::to_string(depth) + " DO]");
+            break;
+        default:
+            line(depth, "CASE A1 OF]");
+            line(depth, "1 :]");
+            break;
     }
     if (depth % 4 == 2) line(depth + 1, "S=S+1");
     deep_chain(depth + 1);

@@ -12,7 +12,9 @@
 
 namespace {
 
-bool is_quote(char c) { return c == '\'' || c == '"'; }
+bool is_quote(char c) {
+    return c == '\'' || c == '"';
+}
 
 // The file name inside the statement's text: leading white space and one
 // opening quote skipped, one closing quote cut. Blanks behind the closing
@@ -56,8 +58,8 @@ int include_file(run_state& run, char* name) {
     }
     // The includer resumes at its first unread byte, which may lie anywhere in
     // the file: the buffer's file offset plus the read position within it.
-    run.include_stack[run.include_depth++] = {
-        run.current_file, run.input_base + run.input_position, run.source_line};
+    run.include_stack[run.include_depth++] = {run.current_file, run.input_base + run.input_position,
+                                              run.source_line};
     read_from_file(run, file);
     return 0;
 }

@@ -54,8 +54,8 @@ size_t count(const std::string& text, const std::string& what) {
 }
 
 TEST(Include, LinesComeInPlaceOfTheStatement) {
-    result r = translate_files({{"PROG.SBL", "A=1\r\nINCLUDE \"lib\"]\r\nB=2\r\n"},
-                                {"lib.inc", "L1\r\nL2\n"}});
+    result r = translate_files(
+        {{"PROG.SBL", "A=1\r\nINCLUDE \"lib\"]\r\nB=2\r\n"}, {"lib.inc", "L1\r\nL2\n"}});
     EXPECT_EQ(r.t.exit_code, 0);
     EXPECT_EQ(r.output, program_of({"A=1", "L1", "L2", "B=2"}));
     // The notice shows the name as written; INCLUDE itself writes no trace letter.
@@ -64,10 +64,18 @@ TEST(Include, LinesComeInPlaceOfTheStatement) {
         << r.t.console;
 }
 
+TEST(Include, NoticeShowsNoControlCharacterOfTheName) {
+    result r = translate_files({{"PROG.SBL", "INCLUDE \x1b[2JL\x01IB]\r\n"}, {"LIB.INC", "L\r\n"}});
+    EXPECT_NE(r.t.console.find("\r\nIncluding from file ?[2JL?IB\r\n"), std::string::npos);
+    EXPECT_EQ(r.t.console.find('\x1b'), std::string::npos);
+    // Control characters are no part of a file name: the name is [2JLIB.
+    EXPECT_EQ(r.map.rfind("C:[2JLIB.INC open error in line 1\r\n", 0), 0u) << r.map;
+}
+
 TEST(Include, DiagnosticsQuoteTheLineOfTheirOwnFile) {
-    result r = translate_files(
-        {{"PROG.SBL", "A\r\n/* two */\r\nINCLUDE LIB]\r\nINCLUDE GONE]\r\nB\r\n"},
-         {"LIB.INC", "L1\r\n\r\nINCLUDE NOPE]\r\nL4\r\n"}});
+    result r =
+        translate_files({{"PROG.SBL", "A\r\n/* two */\r\nINCLUDE LIB]\r\nINCLUDE GONE]\r\nB\r\n"},
+                         {"LIB.INC", "L1\r\n\r\nINCLUDE NOPE]\r\nL4\r\n"}});
     EXPECT_EQ(r.output, program_of({"A", "L1", "L4", "B"}));
     EXPECT_EQ(r.map.rfind("C:NOPE.INC open error in line 3\r\n"
                           "C:GONE.INC open error in line 4\r\n",
@@ -78,8 +86,9 @@ TEST(Include, DiagnosticsQuoteTheLineOfTheirOwnFile) {
 }
 
 TEST(Include, SelfIncludeStopsAtTheNinthLevelAndEveryLevelEnds) {
-    result r = translate_files({{"PROG.SBL", "PRINT 1\r\nINCLUDE SELF]\r\nPRINT 2\r\n"},
-                                {"SELF.INC", "PRINT \"IN\"\r\ninclude self]\r\nPRINT \"OUT\"\r\n"}});
+    result r =
+        translate_files({{"PROG.SBL", "PRINT 1\r\nINCLUDE SELF]\r\nPRINT 2\r\n"},
+                         {"SELF.INC", "PRINT \"IN\"\r\ninclude self]\r\nPRINT \"OUT\"\r\n"}});
     std::vector<std::string> lines{"PRINT 1"};
     lines.insert(lines.end(), INCLUDE_LIMIT, "PRINT \"IN\"");
     lines.insert(lines.end(), INCLUDE_LIMIT, "PRINT \"OUT\"");
@@ -121,9 +130,8 @@ TEST(Include, ResumesExactlyFarBeyondTheFirstBlock) {
     lines.push_back("LAST");
     ASSERT_GT(main_text.size(), 3u * INPUT_BLOCK);
     ASSERT_GT(two.size(), 3u * INPUT_BLOCK);
-    result r = translate_files({{"PROG.SBL", main_text + main_tail},
-                                {"ONE.INC", one + one_tail},
-                                {"TWO.INC", two}});
+    result r = translate_files(
+        {{"PROG.SBL", main_text + main_tail}, {"ONE.INC", one + one_tail}, {"TWO.INC", two}});
     std::string expected = header_lines();
     unsigned number = 15;
     for (const std::string& l : lines) {
@@ -145,7 +153,7 @@ struct name_case {
 // Where each file lives: C:\LIB.INC, C:\SUB\LIB.INC, C:\INC\LIB.INC,
 // C:\INC\TWO.INC, D:\LIB.INC, and a directory C:\DIR.INC.
 const files NAME_FILES = {
-    {"LIB.INC", "ROOT\r\n"},       {"SUB/LIB.INC", "SUB\r\n"},    {"INC/LIB.INC", "INC\r\n"},
+    {"LIB.INC", "ROOT\r\n"},        {"SUB/LIB.INC", "SUB\r\n"},   {"INC/LIB.INC", "INC\r\n"},
     {"INC/TWO.INC", "INC TWO\r\n"}, {"DRIVE_D/LIB.INC", "D\r\n"}, {"DIR.INC/X", ""},
 };
 
@@ -172,10 +180,13 @@ const name_case NAME_CASES[] = {
     {"only quotes", "INCLUDE \"\"]", "", "C:.INC open error in line 1"},
     {"a directory", "INCLUDE DIR]", "", "C:DIR.INC open error in line 1"},
     {"slash in the name", "INCLUDE A/B]", "", "C:A/B.INC open error in line 1"},
-    {"long name", "INCLUDE " + std::string(200, 'X') + "]", "", "C:XXXXXXXX.INC open error in line 1"},
+    {"long name", "INCLUDE " + std::string(200, 'X') + "]", "",
+     "C:XXXXXXXX.INC open error in line 1"},
 };
 
-void PrintTo(const name_case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const name_case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class IncludeName : public testing::TestWithParam<name_case> {};
 
@@ -207,8 +218,9 @@ INSTANTIATE_TEST_SUITE_P(Names, IncludeName, testing::ValuesIn(NAME_CASES),
 // A relative include directory means the same directory for every INCLUDE,
 // however deep and wherever the previous one left the current directory.
 TEST(Include, RelativeIncludeDirectoryHoldsForEveryInclude) {
-    result r = translate_files({{"PROG.SBL", "INCLUDE LIB]\r\nINCLUDE TWO]\r\nINCLUDE SUB\\LIB]\r\n"
-                                             "INCLUDE LIB]\r\n"},
+    result r = translate_files({{"PROG.SBL",
+                                 "INCLUDE LIB]\r\nINCLUDE TWO]\r\nINCLUDE SUB\\LIB]\r\n"
+                                 "INCLUDE LIB]\r\n"},
                                 {"INC/LIB.INC", "INC\r\n"},
                                 {"INC/TWO.INC", "TWO\r\nINCLUDE LIB]\r\n"},
                                 {"SUB/LIB.INC", "SUB\r\n"}},
@@ -218,9 +230,9 @@ TEST(Include, RelativeIncludeDirectoryHoldsForEveryInclude) {
 }
 
 TEST(Include, SwitchesApplyToIncludedLines) {
-    result r = translate_files({{"PROG.SBL", "INCLUDE LIB]\r\n"},
-                                {"LIB.INC", "PRINT   1  ' one\r\n' only a remark\r\n"}},
-                               "PROG/X,,PROG/B");
+    result r = translate_files(
+        {{"PROG.SBL", "INCLUDE LIB]\r\n"}, {"LIB.INC", "PRINT   1  ' one\r\n' only a remark\r\n"}},
+        "PROG/X,,PROG/B");
     // The remark goes with all blanks but the first in front of it.
     EXPECT_EQ(r.output, program_of({"PRINT 1 "}));
 }

@@ -12,7 +12,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path programs_dir() { return fs::path(CORPUS_DIR) / ".." / "morvale" / "programs"; }
+fs::path programs_dir() {
+    return fs::path(CORPUS_DIR) / ".." / "morvale" / "programs";
+}
 
 std::vector<std::string> program_names() {
     std::vector<std::string> names;
