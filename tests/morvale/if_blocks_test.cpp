@@ -44,6 +44,13 @@ std::string program(const std::vector<std::string>& body) {
     return bytes + numbered(number, "END") + "\x1a";
 }
 
+// A patched jump target: five characters, right-aligned.
+std::string target(unsigned number) {
+    char field[8];
+    std::snprintf(field, sizeof field, "%5u", number);
+    return field;
+}
+
 // A line written under /N without its number.
 std::string unnumbered(const std::string& text) { return "      " + text + "\r\n"; }
 
@@ -159,13 +166,12 @@ TEST(IfBlocks, MismatchLeavesOtherBlocksOnTheStack) {
         else_statement(run);
         if_closer(run);
         console_flush();
-        ASSERT_NE(run.block_stack, nullptr);
-        EXPECT_EQ(run.block_stack->kind, kind);
-        EXPECT_EQ(run.block_stack->position, 1234);
-        EXPECT_EQ(run.block_stack->opening_line, 7);
-        EXPECT_EQ(run.block_stack->link, nullptr);
+        block_entry top = pop_block(run);
+        EXPECT_EQ(top.kind, kind);
+        EXPECT_EQ(top.position, 1234);
+        EXPECT_EQ(top.opening_line, 7);
+        EXPECT_EQ(run.block_stack, nullptr);
         EXPECT_EQ(console, "e\r\nUnmatched ELSE] in line 9\r\ni\r\nUnmatched IFEND] in line 9\r\n");
-        free_block_stack(run);
         console_use_host();
     }
 }
@@ -179,8 +185,18 @@ TEST(IfBlocks, DeepNestingAndThousandsOfOpenBlocks) {
         lines.push_back("PRINT " + std::to_string(d));
         lines.push_back("IFEND]");
     }
+    // IF d at 10 + 5d leads to the PRINT of its ELSE part, at 120 + 10(20 - d);
+    // the GOTO in front of that part leads to the line after it.
+    std::vector<std::string> expected;
+    for (int d = 1; d <= 20; ++d)
+        expected.push_back("IF K>=" + std::to_string(d) + " THEN ELSE GO TO " +
+                           target(120 + 10 * (20 - d)));
+    for (int d = 20; d >= 1; --d) {
+        expected.push_back("GOTO " + target(125 + 10 * (20 - d)));
+        expected.push_back("PRINT " + std::to_string(d));
+    }
     result deep = translate(source(lines));
-    EXPECT_EQ(deep.output.find("65529"), std::string::npos);
+    EXPECT_EQ(deep.output, program(expected));
     EXPECT_EQ(deep.map, "\x1a");
 
     // Blocks left open keep their placeholders and give no message.
