@@ -1,8 +1,139 @@
+#include "statements/do_loops.hpp"
+
+#include <cstring>
+#include <new>
+
+#include "core/diagnostics.hpp"
+#include "core/output_writer.hpp"
+#include "core/text.hpp"
+#include "platform/console.hpp"
+#include "statements/block_stack.hpp"
+#include "statements/dispatch.hpp"
 #include "statements/handlers.hpp"
 
-// Not built yet: these statements produce nothing.
-void do_statement(run_state&, char*) {}
-void break_statement(run_state&, char*) {}
-void continue_statement(run_state&, char*) {}
-void loop_end(run_state&) {}
-void free_jump_lists(run_state&) {}
+namespace {
+
+constexpr int32_t LOOP_MARKER = 0;
+
+void push_jump(run_state& run, jump_record*& list, int32_t position) {
+    jump_record* record = new (std::nothrow) jump_record{list, position, run.source_line};
+    if (!record) {
+        report_error(run, "Out of Memory");
+        return;
+    }
+    list = record;
+}
+
+jump_record* take_jump(jump_record*& list) {
+    jump_record* top = list;
+    list = top->link;
+    return top;
+}
+
+// The exits above the innermost loop marker all lead to the next line
+// written, which therefore needs a number even under /N.
+void resolve_list(run_state& run, jump_record*& list) {
+    if (list) force_line_number(run);
+    while (list) {
+        jump_record* entry = take_jump(list);
+        bool marker = entry->position == LOOP_MARKER;
+        if (!marker) patch_placeholder(run, entry->position, run.line_number_text);
+        delete entry;
+        if (marker) return;
+    }
+}
+
+// Whether the line as written (after /X has stripped it) still ends in the
+// placeholder: a jump behind an apostrophe comment is gone under /X, and
+// patching where it would have stood would overwrite other text.
+bool ends_in_placeholder(const char* text) {
+    size_t n = std::strlen(text);
+    size_t p = sizeof PLACEHOLDER - 1;
+    return n >= p && std::strcmp(text + n - p, PLACEHOLDER) == 0;
+}
+
+// A jump that cannot take its " GO TO 65529" (the line would pass 255
+// characters) is reported and written as it stands, with no jump recorded.
+void exit_statement(run_state& run, char* text, char trace, jump_record*& list) {
+    console_char(trace);
+    char jump[] = " GO TO 65529";
+    bool appended = append_to_line(run, text, jump);
+    emit_line(run, text);
+    if (appended && ends_in_placeholder(text)) push_jump(run, list, placeholder_position(run));
+}
+
+// CONTINUE jumps lead to the end line itself, BREAK jumps to the line behind it.
+void end_loop(run_state& run, char* end_line) {
+    resolve_list(run, run.continue_list);
+    emit_line(run, end_line);
+    resolve_list(run, run.break_list);
+}
+
+// Each exit is reported at the line it was written on, not at the PEND line.
+void report_stray_exits(run_state& run, jump_record*& list, const char* message) {
+    int32_t current_line = run.source_line;
+    while (list) {
+        jump_record* entry = take_jump(list);
+        int32_t position = entry->position;
+        int32_t exit_line = entry->source_line;
+        delete entry;
+        if (position <= 0) continue;
+        run.source_line = exit_line;
+        report_error(run, message);
+        run.source_line = current_line;
+    }
+}
+
+void free_list(jump_record*& list) {
+    while (list) delete take_jump(list);
+}
+
+}  // namespace
+
+void do_statement(run_state& run, char* text) {
+    console_char('D');
+    emit_line(run, text);
+    // Only the first letter decides: FOR loops begin with F, WHILE loops with W.
+    char first = *skip_blanks(text);
+    if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
+    if (first != BLOCK_FOR && first != BLOCK_WHILE) {
+        report_error(run, "DO statement must begin with FOR or WHILE");
+        return;
+    }
+    push_block(run, 0, run.source_line, first);
+    push_jump(run, run.break_list, LOOP_MARKER);
+    push_jump(run, run.continue_list, LOOP_MARKER);
+}
+
+void break_statement(run_state& run, char* text) {
+    exit_statement(run, text, 'b', run.break_list);
+}
+
+void continue_statement(run_state& run, char* text) {
+    exit_statement(run, text, 'l', run.continue_list);
+}
+
+void loop_end(run_state& run) {
+    console_char('d');
+    char next[] = "NEXT";
+    char wend[] = "WEND";
+    block_entry top = pop_block(run);
+    if (top.kind == BLOCK_FOR) {
+        end_loop(run, next);
+    } else if (top.kind == BLOCK_WHILE) {
+        end_loop(run, wend);
+    } else {
+        report_error(run, "Unmatched ENDDO]");
+        if (top.kind != 0) push_block(run, top.position, top.opening_line, top.kind);
+    }
+}
+
+void close_loop_lists_at_pend(run_state& run) {
+    report_stray_exits(run, run.break_list, "BREAK statement without matching ENDDO");
+    report_stray_exits(run, run.continue_list, "CONTINUE statement without matching ENDDO");
+}
+
+void free_jump_lists(run_state& run) {
+    free_list(run.break_list);
+    free_list(run.continue_list);
+}
