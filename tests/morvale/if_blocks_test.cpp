@@ -176,6 +176,16 @@ TEST(IfBlocks, MismatchLeavesOtherBlocksOnTheStack) {
     }
 }
 
+TEST(IfBlocks, MismatchInsideALoopAndASelection) {
+    // The loop and the selection stay open and close without a message of their own.
+    result r = translate(source({"FOR I=1 TO 2 DO]", "ELSE]", "IFEND]", "PRINT I", "ENDDO]",
+                                 "CASE X OF]", "1 :]", "ELSE]", "ENDIF]", "PRINT 1", "CEND]"}));
+    EXPECT_EQ(r.output, program({"FOR I=1 TO 2 ", "PRINT I", "NEXT", " IF (X=1) THEN ELSE GO TO    45",
+                                 "PRINT 1", " GO TO    45"}));
+    EXPECT_EQ(r.map, "Unmatched ELSE] in line 2\r\nUnmatched IFEND] in line 3\r\n"
+                     "Unmatched ELSE] in line 8\r\nUnmatched IFEND] in line 9\r\n\x1a");
+}
+
 TEST(IfBlocks, DeepNestingAndThousandsOfOpenBlocks) {
     // Twenty blocks deep: each ELSE part is reached and every jump is patched.
     std::vector<std::string> lines;
@@ -277,6 +287,24 @@ TEST(IfBlocks, TranslatedBlocksRunInTheInterpreter) {
     EXPECT_EQ(run_translated(source(lines)),
               "ONE\r\nTWO EVEN\r\nTHREE\r\nMANY EVEN\r\n"
               " 1  2  3  4  5  6  7  8  9  10  11  12  12 \r\n");
+}
+
+// A program of tests/morvale/programs translated with /B and run; what it
+// prints is compared with its hand-written .OUT.
+void check_structured_program(const std::string& name) {
+    std::string folder = corpus_dir() + "/../morvale/programs/";
+    temp_dir dir;
+    write_file(dir.file(name + ".SBL"), read_file(folder + name + ".SBL"));
+    translate_in(dir, name + ",," + name + "/B;");
+    EXPECT_EQ(read_file(dir.file(name + ".XMP")), "\x1a") << name << " gave diagnostics";
+    std::string printed = run_in_interpreter(dir.path, name + ".BAS", {});
+    printed = printed.substr(0, printed.rfind("Ok\xff\r\n"));
+    EXPECT_EQ(printed, read_file(folder + name + ".OUT")) << name;
+}
+
+TEST(IfBlocks, GradeReportRunsInTheInterpreter) {
+    if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
+    check_structured_program("A_GRADE");
 }
 
 }  // namespace

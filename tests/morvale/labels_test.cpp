@@ -187,4 +187,23 @@ TEST(Labels, LabelledProgramRunsInTheInterpreter) {
     EXPECT_EQ(run_translated(lines), "COUNTED 3 \r\nZERO\r\n 2 \r\nDONE\r\n");
 }
 
+// A program of tests/morvale/programs translated with /B and run; what it
+// prints is compared with its hand-written .OUT.
+void check_structured_program(const std::string& name) {
+    std::string folder = corpus_dir() + "/../morvale/programs/";
+    temp_dir dir;
+    write_file(dir.file(name + ".SBL"), read_file(folder + name + ".SBL"));
+    translate_in(dir, name + ",," + name + "/B;");
+    EXPECT_EQ(read_file(dir.file(name + ".XMP")), "\x1a") << name << " gave diagnostics";
+    std::string printed = run_in_interpreter(dir.path, name + ".BAS", {});
+    printed = printed.substr(0, printed.rfind("Ok\xff\r\n"));
+    EXPECT_EQ(printed, read_file(folder + name + ".OUT")) << name;
+}
+
+TEST(Labels, LabelAndTrapProgramsRunInTheInterpreter) {
+    if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
+    check_structured_program("A_LABEL");
+    check_structured_program("A_TRAP");
+}
+
 }  // namespace
