@@ -52,9 +52,12 @@ std::string target(unsigned number) {
 }
 
 // A line written under /N without its number.
-std::string unnumbered(const std::string& text) { return "      " + text + "\r\n"; }
+std::string unnumbered(const std::string& text) {
+    return "      " + text + "\r\n";
+}
 
-const std::string EXAMPLE = source({"IF A>B THEN]", "PRINT 1", "ELSE]", "PRINT 2", "IFEND]", "PRINT 3"});
+const std::string EXAMPLE =
+    source({"IF A>B THEN]", "PRINT 1", "ELSE]", "PRINT 2", "IFEND]", "PRINT 3"});
 
 struct switch_case {
     const char* switches;
@@ -62,8 +65,8 @@ struct switch_case {
 };
 
 TEST(IfBlocks, ExampleBlockWithEverySwitch) {
-    std::string plain = program({"IF A>B THEN ELSE GO TO    30", "PRINT 1", "GOTO    35", "PRINT 2",
-                                 "PRINT 3"});
+    std::string plain =
+        program({"IF A>B THEN ELSE GO TO    30", "PRINT 1", "GOTO    35", "PRINT 2", "PRINT 3"});
     std::string commented = program({"IF A>B THEN ELSE GO TO    30", "PRINT 1", "GOTO    40",
                                      " ' ELSE] ", "PRINT 2", "'IFEND", "PRINT 3"});
     // Under /N only the header's first line and the jump targets keep a number.
@@ -73,15 +76,13 @@ TEST(IfBlocks, ExampleBlockWithEverySwitch) {
                              unnumbered("PRINT 1") + unnumbered("GOTO    35") +
                              numbered(30, "PRINT 2") + numbered(35, "PRINT 3") + unnumbered("END") +
                              "\x1a";
-    std::string commented_n = header_n + unnumbered("IF A>B THEN ELSE GO TO    30") +
-                              unnumbered("PRINT 1") + unnumbered("GOTO    40") +
-                              numbered(30, " ' ELSE] ") + unnumbered("PRINT 2") +
-                              numbered(40, "'IFEND") + unnumbered("PRINT 3") + unnumbered("END") +
-                              "\x1a";
+    std::string commented_n =
+        header_n + unnumbered("IF A>B THEN ELSE GO TO    30") + unnumbered("PRINT 1") +
+        unnumbered("GOTO    40") + numbered(30, " ' ELSE] ") + unnumbered("PRINT 2") +
+        numbered(40, "'IFEND") + unnumbered("PRINT 3") + unnumbered("END") + "\x1a";
     const switch_case cases[] = {
-        {"", plain},          {"/X", plain},           {"/V", commented},
-        {"/V/X", plain},      {"/N", numbered_n},      {"/N/V", commented_n},
-        {"/N/V/X", numbered_n},
+        {"", plain},        {"/X", plain},         {"/V", commented},      {"/V/X", plain},
+        {"/N", numbered_n}, {"/N/V", commented_n}, {"/N/V/X", numbered_n},
     };
     for (const switch_case& c : cases) {
         result r = translate(EXAMPLE, c.switches);
@@ -99,8 +100,11 @@ TEST(IfBlocks, BlocksWithoutElseEmptyAndTwice) {
         {"no ELSE: the else jump leads past the block",
          {"IF X THEN]", "PRINT 1", "ENDIF]", "PRINT 2"},
          {"IF X THEN ELSE GO TO    25", "PRINT 1", "PRINT 2"}},
-        {"empty block", {"IF X THEN]", "IFEND]", "PRINT 2"}, {"IF X THEN ELSE GO TO    20", "PRINT 2"}},
-        {"empty block at the end: the jump goes to END", {"IF X THEN]", "IFEND]"},
+        {"empty block",
+         {"IF X THEN]", "IFEND]", "PRINT 2"},
+         {"IF X THEN ELSE GO TO    20", "PRINT 2"}},
+        {"empty block at the end: the jump goes to END",
+         {"IF X THEN]", "IFEND]"},
          {"IF X THEN ELSE GO TO    20"}},
         // The second ELSE takes the first one's end jump and sends it past itself.
         {"two ELSE parts",
@@ -133,9 +137,9 @@ TEST(IfBlocks, BeginStandsForThen) {
 }
 
 TEST(IfBlocks, NestedBlocksCloseInnermostFirst) {
-    result r = translate(source({"IF A THEN]", "IF B THEN]", "PRINT 1", "ELSE]", "IF C THEN]",
-                                 "PRINT 2", "IFEND]", "IFEND]", "ELSE]", "PRINT 3", "IFEND]",
-                                 "PRINT 4"}));
+    result r =
+        translate(source({"IF A THEN]", "IF B THEN]", "PRINT 1", "ELSE]", "IF C THEN]", "PRINT 2",
+                          "IFEND]", "IFEND]", "ELSE]", "PRINT 3", "IFEND]", "PRINT 4"}));
     EXPECT_EQ(r.output, program({"IF A THEN ELSE GO TO    50", "IF B THEN ELSE GO TO    35",
                                  "PRINT 1", "GOTO    45", "IF C THEN ELSE GO TO    45", "PRINT 2",
                                  "GOTO    55", "PRINT 3", "PRINT 4"}));
@@ -144,10 +148,10 @@ TEST(IfBlocks, NestedBlocksCloseInnermostFirst) {
 
 TEST(IfBlocks, MismatchesAreReportedWithTheirLines) {
     // A stray ELSE and IFEND on an empty stack; the block after them is sound.
-    result r = translate(source({"ELSE]", "PRINT 1", "ENDIF]", "IF X THEN]", "PRINT 2", "IFEND]"}),
-                         "/V");
-    EXPECT_EQ(r.output, program({"PRINT 1", "'IFEND", "IF X THEN ELSE GO TO    35", "PRINT 2",
-                                 "'IFEND"}));
+    result r =
+        translate(source({"ELSE]", "PRINT 1", "ENDIF]", "IF X THEN]", "PRINT 2", "IFEND]"}), "/V");
+    EXPECT_EQ(r.output,
+              program({"PRINT 1", "'IFEND", "IF X THEN ELSE GO TO    35", "PRINT 2", "'IFEND"}));
     EXPECT_EQ(r.map.substr(0, r.map.size() - 1),
               "Unmatched ELSE] in line 1\r\nUnmatched IFEND] in line 3\r\n");
     EXPECT_NE(r.console.find("\r\nUnmatched ELSE] in line 1\r\n"), std::string::npos);
@@ -180,10 +184,11 @@ TEST(IfBlocks, MismatchInsideALoopAndASelection) {
     // The loop and the selection stay open and close without a message of their own.
     result r = translate(source({"FOR I=1 TO 2 DO]", "ELSE]", "IFEND]", "PRINT I", "ENDDO]",
                                  "CASE X OF]", "1 :]", "ELSE]", "ENDIF]", "PRINT 1", "CEND]"}));
-    EXPECT_EQ(r.output, program({"FOR I=1 TO 2 ", "PRINT I", "NEXT", " IF (X=1) THEN ELSE GO TO    45",
-                                 "PRINT 1", " GO TO    45"}));
-    EXPECT_EQ(r.map, "Unmatched ELSE] in line 2\r\nUnmatched IFEND] in line 3\r\n"
-                     "Unmatched ELSE] in line 8\r\nUnmatched IFEND] in line 9\r\n\x1a");
+    EXPECT_EQ(r.output, program({"FOR I=1 TO 2 ", "PRINT I", "NEXT",
+                                 " IF (X=1) THEN ELSE GO TO    45", "PRINT 1", " GO TO    45"}));
+    EXPECT_EQ(r.map,
+              "Unmatched ELSE] in line 2\r\nUnmatched IFEND] in line 3\r\n"
+              "Unmatched ELSE] in line 8\r\nUnmatched IFEND] in line 9\r\n\x1a");
 }
 
 TEST(IfBlocks, DeepNestingAndThousandsOfOpenBlocks) {
@@ -243,12 +248,14 @@ TEST(IfBlocks, LineTooLongForItsJump) {
 
     // A BEGIN line is measured once BEGIN has given way to THEN.
     std::string begin_line = "IF A$=\"" + std::string(226, 'x') + "\" BEGIN";
-    EXPECT_EQ(translate(source({begin_line + "]"})).map, "Translated line too long in line 1\r\n\x1a");
+    EXPECT_EQ(translate(source({begin_line + "]"})).map,
+              "Translated line too long in line 1\r\n\x1a");
 }
 
 TEST(IfBlocks, CommentThatSwallowsTheJumpUnderX) {
     // Under /X the comment takes the jump with it; nothing else is overwritten.
-    result r = translate(source({"IF A 'note THEN]", "PRINT 1", "ELSE]", "PRINT 2", "IFEND]"}), "/X");
+    result r =
+        translate(source({"IF A 'note THEN]", "PRINT 1", "ELSE]", "PRINT 2", "IFEND]"}), "/X");
     EXPECT_EQ(r.output, program({"IF A ", "PRINT 1", "GOTO    35", "PRINT 2"}));
 }
 
@@ -267,10 +274,10 @@ TEST(IfBlocks, TranslatedBlocksRunInTheInterpreter) {
     std::vector<std::string> lines = {"FOR K=1 TO 4"};
     // The grade of K: nested ELSE parts, BEGIN forms, a block without ELSE.
     for (const std::string& line : std::vector<std::string>{
-             "IF K=1 THEN]", "PRINT \"ONE\";", "ELSE]", "IF K=2 BEGIN]", "PRINT \"TWO\";",
-             "ELSE]", "if k=3 then begin]", "print \"THREE\";", "else]", "PRINT \"MANY\";",
-             "endif]", "IFEND]", "IFEND]", "IF K MOD 2=0 THEN]", "PRINT \" EVEN\";", "IFEND]",
-             "IF K>9 THEN]", "IFEND]", "PRINT"})
+             "IF K=1 THEN]", "PRINT \"ONE\";", "ELSE]", "IF K=2 BEGIN]", "PRINT \"TWO\";", "ELSE]",
+             "if k=3 then begin]", "print \"THREE\";", "else]", "PRINT \"MANY\";", "endif]",
+             "IFEND]", "IFEND]", "IF K MOD 2=0 THEN]", "PRINT \" EVEN\";", "IFEND]", "IF K>9 THEN]",
+             "IFEND]", "PRINT"})
         lines.push_back(line);
     lines.push_back("NEXT K");
     // Twelve deep: K reaches depth K, the innermost part prints 12.

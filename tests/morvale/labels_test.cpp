@@ -39,7 +39,9 @@ std::string program(const std::vector<std::string>& body) {
 }
 
 // The map file of a run without procedures: its diagnostics, then the Ctrl-Z.
-std::string map_with(const std::string& diagnostics) { return diagnostics + "\x1a"; }
+std::string map_with(const std::string& diagnostics) {
+    return diagnostics + "\x1a";
+}
 
 struct label_case {
     const char* what;
@@ -97,8 +99,8 @@ TEST(Labels, TraceLettersAndSwitches) {
 TEST(Labels, LabelsNeverDefinedAreReportedAtTheEnd) {
     result r = translate({"X=1", "GOTO(NOWHERE)]", "IF X THEN RESUME(lost)]", "GOTO(FOUND)]",
                           "LABEL FOUND]", "Y=2"});
-    EXPECT_EQ(r.output, program({"X=1", " GOTO 65529", "IF X THEN RESUME 65529", " GOTO    35",
-                                 "Y=2"}));
+    EXPECT_EQ(r.output,
+              program({"X=1", " GOTO 65529", "IF X THEN RESUME 65529", " GOTO    35", "Y=2"}));
     // Newest first, each naming the jump's line, then the line after the source.
     EXPECT_EQ(r.map, map_with("label LOST in 3 was not found in line 7\r\n"
                               "label NOWHERE in 2 was not found in line 7\r\n"));
@@ -119,8 +121,8 @@ TEST(Labels, JumpTooLongForOneLine) {
 
 TEST(Labels, CommentThatSwallowsTheJumpUnderX) {
     // The comment takes the jump with it; nothing else is patched.
-    result r = translate({"PRINT 1 'note GOTO(L)]", "GOTO(M)]", "LABEL L]", "LABEL M]", "PRINT 2"},
-                         "/X");
+    result r =
+        translate({"PRINT 1 'note GOTO(L)]", "GOTO(M)]", "LABEL L]", "LABEL M]", "PRINT 2"}, "/X");
     EXPECT_EQ(r.output, program({"PRINT 1 ", "GOTO    25", "PRINT 2"}));
     EXPECT_EQ(r.map, map_with(""));
 }
