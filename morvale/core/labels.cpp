@@ -1,7 +1,133 @@
+// Labels and the jumps to them. A jump to a label already defined takes the
+// label's number at once; a jump to one still to come waits in the pending
+// list until the definition patches it. Names are compared with blanks
+// removed and upper-cased outside quotes, so "next game" is NEXTGAME.
 #include "core/labels.hpp"
 
-// Labels are not built yet: jumps and labels produce nothing.
-int jump_to_label(run_state&, const char*, char*, bool) { return 0; }
-int define_label(run_state&, char*) { return 0; }
-void report_unresolved_labels(run_state&) {}
-void free_labels(run_state&) {}
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "core/diagnostics.hpp"
+#include "core/jump_lines.hpp"
+#include "core/output_writer.hpp"
+#include "core/text.hpp"
+#include "platform/console.hpp"
+#include "statements/dispatch.hpp"
+
+struct label_record {
+    label_record* link;
+    char* name;
+    char number_text[6];  // line_number_text at the definition
+};
+
+struct pending_reference {
+    pending_reference* link;
+    char* name;
+    int32_t position;     // the jump's placeholder digits
+    int32_t source_line;  // where the jump was read
+};
+
+namespace {
+
+constexpr int LABEL_NAME_FLAGS = EDIT_REMOVE_WHITE | EDIT_PROTECT_QUOTES | EDIT_UPPER;
+
+// Newest first: after a second definition the jumps go to the second.
+const label_record* find_label(const run_state& run, const char* name) {
+    for (const label_record* label = run.label_list; label; label = label->link)
+        if (std::strcmp(label->name, name) == 0) return label;
+    return nullptr;
+}
+
+int add_pending_reference(run_state& run, const char* name, int32_t position) {
+    pending_reference* reference = new (std::nothrow) pending_reference{};
+    char* copy = reference ? save_text(name) : nullptr;
+    if (!copy) {
+        delete reference;
+        report_error(run, "Out of Memory");
+        return 1;
+    }
+    *reference = {run.pending_list, copy, position, run.source_line};
+    run.pending_list = reference;
+    return 0;
+}
+
+// Every waiting jump to name leads to the line about to be written.
+void resolve_pending_references(run_state& run, const char* name) {
+    pending_reference** link = &run.pending_list;
+    while (pending_reference* reference = *link) {
+        if (std::strcmp(reference->name, name) != 0) {
+            link = &reference->link;
+            continue;
+        }
+        patch_jump(run, reference->position, run.line_number_text);
+        *link = reference->link;
+        free_text(reference->name);
+        delete reference;
+    }
+}
+
+int add_label(run_state& run, const char* name) {
+    label_record* label = new (std::nothrow) label_record{};
+    char* copy = label ? save_text(name) : nullptr;
+    if (!copy) {
+        delete label;
+        report_error(run, "Out of Memory");
+        return 1;
+    }
+    label->link = run.label_list;
+    label->name = copy;
+    std::memcpy(label->number_text, run.line_number_text, sizeof label->number_text);
+    run.label_list = label;
+    return 0;
+}
+
+}  // namespace
+
+int jump_to_label(run_state& run, const char* prefix, char* label, bool is_resume) {
+    console_char('g');
+    // A jump too long for one line is reported and not written.
+    char line[LINE_CAPACITY] = "";
+    if (!append_to_line(run, line, prefix) ||
+        !append_to_line(run, line, is_resume ? " RESUME 65529" : " GOTO 65529"))
+        return 0;
+    int32_t position = emit_jump_line(run, line);
+    char* name = edit_text(label, LABEL_NAME_FLAGS);
+    if (const label_record* target = find_label(run, name)) {
+        patch_jump(run, position, target->number_text);
+        return 0;
+    }
+    return add_pending_reference(run, name, position);
+}
+
+int define_label(run_state& run, char* name) {
+    console_char('l');
+    edit_text(name, LABEL_NAME_FLAGS);
+    resolve_pending_references(run, name);
+    // The label's line carries its number also under /N.
+    force_line_number(run);
+    return add_label(run, name);
+}
+
+void report_unresolved_labels(run_state& run) {
+    for (const pending_reference* reference = run.pending_list; reference;
+         reference = reference->link) {
+        char message[LINE_CAPACITY + 64];
+        std::snprintf(message, sizeof message, "label %s in %ld was not found", reference->name,
+                      static_cast<long>(reference->source_line));
+        report_error(run, message);
+    }
+}
+
+void free_labels(run_state& run) {
+    while (label_record* label = run.label_list) {
+        run.label_list = label->link;
+        free_text(label->name);
+        delete label;
+    }
+    while (pending_reference* reference = run.pending_list) {
+        run.pending_list = reference->link;
+        free_text(reference->name);
+        delete reference;
+    }
+}
