@@ -9,7 +9,6 @@
 #include <new>
 
 #include "core/diagnostics.hpp"
-#include "core/jump_lines.hpp"
 #include "core/output_writer.hpp"
 #include "core/text.hpp"
 #include "platform/console.hpp"
@@ -60,7 +59,7 @@ void resolve_pending_references(run_state& run, const char* name) {
             link = &reference->link;
             continue;
         }
-        patch_jump(run, reference->position, run.line_number_text);
+        patch_placeholder(run, reference->position, run.line_number_text);
         *link = reference->link;
         free_text(reference->name);
         delete reference;
@@ -91,10 +90,11 @@ int jump_to_label(run_state& run, const char* prefix, char* label, bool is_resum
     if (!append_to_line(run, line, prefix) ||
         !append_to_line(run, line, is_resume ? " RESUME 65529" : " GOTO 65529"))
         return 0;
-    int32_t position = emit_jump_line(run, line);
+    emit_line(run, line);
+    int32_t position = placeholder_position(run);
     char* name = edit_text(label, LABEL_NAME_FLAGS);
     if (const label_record* target = find_label(run, name)) {
-        patch_jump(run, position, target->number_text);
+        patch_placeholder(run, position, target->number_text);
         return 0;
     }
     return add_pending_reference(run, name, position);

@@ -159,11 +159,8 @@ void advance_line_counter(run_state& run) {
     format_line_number(run);
 }
 
-// -1 when the line just written holds no placeholder at its end (under /X a
-// jump behind an apostrophe comment is cut off), so that no patch can land on
-// other text.
 int32_t placeholder_position(const run_state& run) {
-    return run.placeholder_written ? run.output_position - 7 : -1;
+    return run.placeholder_written ? run.output_position - 7 : NO_PLACEHOLDER;
 }
 
 int patch_placeholder(run_state& run, int32_t position, const char* text) {

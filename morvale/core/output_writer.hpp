@@ -13,6 +13,10 @@ int emit_line(run_state& run, char* text);
 int emit_line_start(run_state& run, char* text);
 int emit_line_end(run_state& run, char* text);
 void advance_line_counter(run_state& run);
+// The position of the placeholder digits that end the line just written, or
+// NO_PLACEHOLDER when that line holds none (under /X a comment can take the
+// jump with it); patching NO_PLACEHOLDER does nothing.
+constexpr int32_t NO_PLACEHOLDER = -1;
 int32_t placeholder_position(const run_state& run);
 int patch_placeholder(run_state& run, int32_t position, const char* text);
 int force_line_number(run_state& run);

@@ -43,15 +43,6 @@ void resolve_list(run_state& run, jump_record*& list) {
     }
 }
 
-// Whether the line as written (after /X has stripped it) still ends in the
-// placeholder: a jump behind an apostrophe comment is gone under /X, and
-// patching where it would have stood would overwrite other text.
-bool ends_in_placeholder(const char* text) {
-    size_t n = std::strlen(text);
-    size_t p = sizeof PLACEHOLDER - 1;
-    return n >= p && std::strcmp(text + n - p, PLACEHOLDER) == 0;
-}
-
 // A jump that cannot take its " GO TO 65529" (the line would pass 255
 // characters) is reported and written as it stands, with no jump recorded.
 void exit_statement(run_state& run, char* text, char trace, jump_record*& list) {
@@ -59,7 +50,9 @@ void exit_statement(run_state& run, char* text, char trace, jump_record*& list) 
     char jump[] = " GO TO 65529";
     bool appended = append_to_line(run, text, jump);
     emit_line(run, text);
-    if (appended && ends_in_placeholder(text)) push_jump(run, list, placeholder_position(run));
+    // Under /X a jump behind an apostrophe comment is gone: nothing to record.
+    if (appended && placeholder_position(run) != NO_PLACEHOLDER)
+        push_jump(run, list, placeholder_position(run));
 }
 
 // CONTINUE jumps lead to the end line itself, BREAK jumps to the line behind it.

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "core/diagnostics.hpp"
-#include "core/jump_lines.hpp"
 #include "core/output_writer.hpp"
 #include "core/text.hpp"
 #include "platform/console.hpp"
@@ -27,7 +26,7 @@ bool cut_begin(char* line, const char* keyword) {
 // The else jump of the IF line, or of the part before an ELSE, now leads to
 // the next line written, which must therefore carry its number.
 void jump_here(run_state& run, int32_t position) {
-    patch_jump(run, position, run.line_number_text);
+    patch_placeholder(run, position, run.line_number_text);
     force_line_number(run);
 }
 
@@ -39,9 +38,11 @@ void if_opener(run_state& run, char* line, const char* keyword) {
     // A line too long for its jump is reported and not written; the block is
     // still opened so that its ELSE and IFEND pair with it and not with an
     // enclosing block.
-    int32_t position = NO_JUMP;
-    if (append_to_line(run, line, has_then ? " ELSE GO TO 65529" : " THEN ELSE GO TO 65529"))
-        position = emit_jump_line(run, line);
+    int32_t position = NO_PLACEHOLDER;
+    if (append_to_line(run, line, has_then ? " ELSE GO TO 65529" : " THEN ELSE GO TO 65529")) {
+        emit_line(run, line);
+        position = placeholder_position(run);
+    }
     push_block(run, position, run.source_line, BLOCK_IF);
 }
 
@@ -54,7 +55,8 @@ void else_statement(run_state& run) {
         return;
     }
     char end_jump[] = "GOTO 65529";
-    push_block(run, emit_jump_line(run, end_jump), run.source_line, BLOCK_IF);
+    emit_line(run, end_jump);
+    push_block(run, placeholder_position(run), run.source_line, BLOCK_IF);
     jump_here(run, top.position);
     if (run.switch_v) {
         char comment[] = " ' ELSE] ";
@@ -66,7 +68,7 @@ void if_closer(run_state& run) {
     console_char('i');
     block_entry top = pop_block(run);
     if (top.kind == BLOCK_IF) {
-        patch_jump(run, top.position, run.line_number_text);
+        patch_placeholder(run, top.position, run.line_number_text);
     } else {
         report_error(run, "Unmatched IFEND]");
         if (top.kind != 0) push_block(run, top.position, top.opening_line, top.kind);
