@@ -1,0 +1,31 @@
+#include "core/diagnostics.hpp"
+
+#include <cstdio>
+
+#include "core/driver.hpp"
+#include "core/map_file.hpp"
+#include "platform/console.hpp"
+
+int report_error(run_state& run, const char* message) {
+    // A message may quote a whole source line; the buffer holds the longest.
+    char text[LINE_CAPACITY * 2 + 64];
+    std::snprintf(text, sizeof text, "%s in line %ld", message, static_cast<long>(run.source_line));
+    if (run.map_file != NO_FILE) {
+        write_map_text(run, text);
+        write_map_text(run, "\n");
+    }
+    if (run.switch_b) {
+        console_text("\r\n");
+        console_source_text(text);
+        console_text("\r\n");
+        return 0;
+    }
+    char question[sizeof text + 16];
+    std::snprintf(question, sizeof question, "%s continue?", text);
+    int key = console_ask_at_top(question);
+    if (key == 'N' || key == 'n') {
+        finish_run(run);
+        stop_run(1);
+    }
+    return 0;
+}

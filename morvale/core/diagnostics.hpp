@@ -1,0 +1,9 @@
+// Translation errors: every one names its source line, goes into the map file,
+// and unless the run is in batch mode asks the operator whether to go on.
+#pragma once
+
+#include "core/run_state.hpp"
+
+// Returns 0 when the translation goes on; an N answer finishes the run (exit 1)
+// and does not return.
+int report_error(run_state& run, const char* message);

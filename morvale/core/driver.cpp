@@ -1,0 +1,107 @@
+#include "core/driver.hpp"
+
+#include <cstring>
+
+#include "core/file_dialogue.hpp"
+#include "core/labels.hpp"
+#include "core/map_file.hpp"
+#include "core/output_writer.hpp"
+#include "core/source_reader.hpp"
+#include "platform/console.hpp"
+#include "platform/files.hpp"
+#include "statements/dispatch.hpp"
+#include "statements/handlers.hpp"
+
+namespace {
+
+constexpr const char* BANNER_LINES[] = {
+    " morvale, Version 1.0",
+    " Structured BASIC to line-numbered BASIC translator",
+    " Answer: source,output,map   Switches: /N /V /X /B /+ /I:directory",
+};
+
+void show_banner() {
+    for (const char* line : BANNER_LINES) {
+        console_text("\r\n");
+        console_text(line);
+    }
+    console_text("\r\n\r\n");
+}
+
+void emit_header_lines(run_state& run) {
+    char defint[] = "DEFINT I-N";
+    char booleans[] = "FALSE%=0: FALSE!=FALSE%: TRUE%=NOT FALSE%: TRUE!=TRUE%";
+    emit_line(run, defint);
+    emit_line(run, booleans);
+}
+
+void translate_source(run_state& run) {
+    char line[LINE_CAPACITY];
+    for (int length; (length = read_source_line(run, line, LINE_CAPACITY)) >= 1;) {
+        if (line[length - 1] == ']') translate_bracket_line(run, line, length);
+        else translate_plain_line(run, line);
+    }
+}
+
+void run_translation(run_state& run, const char* first_argument) {
+    show_banner();
+    // This host always offers DOS 2 services (handles, directories), so the
+    // start-up directory is always known and block mode is the normal mode.
+    current_directory(run.startup_directory, sizeof run.startup_directory);
+    std::strcpy(run.include_directory, run.startup_directory);
+    setup_buffers(run);
+    open_run_files(run, first_argument);
+    advance_line_counter(run);
+    emit_header_lines(run);
+    translate_source(run);
+    report_unresolved_labels(run);
+    finish_run(run);
+}
+
+// Whatever a stopped run left open is closed; nothing written is deleted.
+void close_run_files(run_state& run) {
+    if (run.current_file != NO_FILE) file_close(run.current_file);
+    for (int i = 0; i < run.include_depth; ++i) file_close(run.include_stack[i].file);
+    run.current_file = run.source_file = NO_FILE;
+    run.include_depth = 0;
+    if (run.output_file != NO_FILE) file_close(run.output_file);
+    run.output_file = NO_FILE;
+    close_map_file(run);
+}
+
+}  // namespace
+
+int translate_program(run_state& run, const char* first_argument) {
+    int exit_code = 0;
+    try {
+        run_translation(run, first_argument);
+    } catch (const run_stopped& stop) {
+        exit_code = stop.exit_code;
+    }
+    close_run_files(run);
+    free_statement_records(run);
+    console_flush();
+    return exit_code;
+}
+
+void translate_plain_line(run_state& run, char* line) {
+    console_char('.');
+    emit_line(run, line);
+}
+
+void finish_run(run_state& run) {
+    char end[] = "END";
+    emit_line(run, end);
+    close_output(run);
+    close_map_file(run);
+}
+
+void stop_run(int exit_code) { throw run_stopped{exit_code}; }
+
+void stop_with_file_error(const char* name, const char* what) {
+    console_text(name);
+    console_text(" ");
+    console_text(what);
+    console_text("\n");
+    stop_run(2);
+}

@@ -1,0 +1,39 @@
+#include "core/map_file.hpp"
+
+#include <cstring>
+
+#include "core/file_dialogue.hpp"
+#include "core/text.hpp"
+#include "platform/files.hpp"
+
+void open_map_file(run_state& run) {
+    char name[FIELD_LIMIT + 1];
+    std::strcpy(name, run.map_field);
+    edit_text(name, EDIT_REMOVE_WHITE | EDIT_UPPER);
+    if (name[0] == 0 || is_blank_or_control(static_cast<unsigned char>(name[0])) ||
+        std::strcmp(name, "NUL") == 0)
+        return;
+    char resolved[RESOLVED_LIMIT + 1];
+    if (resolve_file_name(resolved, name, run.startup_directory, ".XMP") != 0) return;
+    run.map_file = file_create(resolved);
+}
+
+void write_map_text(run_state& run, const char* text) {
+    if (run.map_file == NO_FILE) return;
+    for (const char* p = text; *p;) {
+        size_t n = std::strcspn(p, "\n");
+        file_write(run.map_file, p, static_cast<int32_t>(n));
+        p += n;
+        if (*p == '\n') {
+            file_write(run.map_file, "\r\n", 2);
+            ++p;
+        }
+    }
+}
+
+void close_map_file(run_state& run) {
+    if (run.map_file == NO_FILE) return;
+    file_write(run.map_file, &CTRL_Z, 1);
+    file_close(run.map_file);
+    run.map_file = NO_FILE;
+}

@@ -1,0 +1,11 @@
+// The map file: a DOS text file of diagnostics and the procedure table.
+#pragma once
+
+#include "core/run_state.hpp"
+
+// Opens the map named by run.map_field, if it names one; a failure is silent.
+void open_map_file(run_state& run);
+// Writes text with every LF written as CR LF.
+void write_map_text(run_state& run, const char* text);
+// Ends the map with its Ctrl-Z and closes it.
+void close_map_file(run_state& run);

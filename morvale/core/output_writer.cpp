@@ -1,0 +1,217 @@
+#include "core/output_writer.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "platform/console.hpp"
+#include "platform/files.hpp"
+
+namespace {
+
+constexpr int OUTPUT_CAPACITY = OUTPUT_BLOCK + OUTPUT_RESERVE;
+constexpr char NUMBER_BLANKS[] = "      ";
+
+void report_io(const char* format, long achieved, long wanted) {
+    char message[64];
+    std::snprintf(message, sizeof message, format, achieved, wanted);
+    console_text(message);
+}
+
+void checked_write(int file, const char* bytes, int32_t n) {
+    int32_t written = file_write(file, bytes, n);
+    if (written != n) report_io("Write Error %lx %lx", written, n);
+}
+
+void checked_seek(int file, int32_t position) {
+    int32_t reached = file_seek(file, position);
+    if (reached != position) report_io("Seek Error %lx %lx", reached, position);
+}
+
+// "%5u": right-aligned, blank-padded; done by hand as it runs once a line.
+void format_line_number(run_state& run) {
+    unsigned value = run.line_counter;
+    for (int i = 4; i >= 0; --i) {
+        run.line_number_text[i] = value || i == 4 ? static_cast<char>('0' + value % 10) : ' ';
+        value /= 10;
+    }
+}
+
+// Writes the first block out and keeps the bytes behind it for the next one.
+void flush_block(run_state& run) {
+    checked_write(run.output_file, run.output_buffer.get(), OUTPUT_BLOCK);
+    run.output_fill -= OUTPUT_BLOCK;
+    std::memmove(run.output_buffer.get(), run.output_buffer.get() + OUTPUT_BLOCK,
+                 static_cast<size_t>(run.output_fill));
+    run.output_base += OUTPUT_BLOCK;
+}
+
+void append_output(run_state& run, const char* bytes, int n) {
+    if (run.output_stream_mode) {
+        checked_write(run.output_file, bytes, n);
+        run.output_position += n;
+        return;
+    }
+    // A line longer than the reserve is taken in pieces, so none can overrun.
+    while (n > 0) {
+        int take = OUTPUT_CAPACITY - run.output_fill;
+        if (take > n) take = n;
+        std::memcpy(run.output_buffer.get() + run.output_fill, bytes, static_cast<size_t>(take));
+        run.output_fill += take;
+        bytes += take;
+        n -= take;
+        if (run.output_fill > OUTPUT_BLOCK) flush_block(run);
+    }
+    run.output_position = run.output_base + run.output_fill;
+}
+
+int emit(run_state& run, char* text, bool number_field, bool line_end) {
+    if (run.switch_x) {
+        strip_comment_text(text);
+        if (*text == 0 && number_field) return 0;
+    }
+    if (number_field) {
+        if (run.switch_n && !run.forced_number) {
+            append_output(run, NUMBER_BLANKS, 6);
+        } else {
+            append_output(run, run.line_number_text, 5);
+            append_output(run, " ", 1);
+        }
+    }
+    append_output(run, text, static_cast<int>(std::strlen(text)));
+    if (line_end) append_output(run, "\r\n", 2);
+    advance_line_counter(run);
+    run.forced_number = false;
+    return 0;
+}
+
+void write_back_window(run_state& run) {
+    checked_seek(run.output_file, run.window_base);
+    checked_write(run.output_file, run.patch_window.get(), PATCH_WINDOW);
+}
+
+// Places the window about 1024 bytes before p on a 512-byte boundary, wholly
+// inside what the file already holds.
+void load_window(run_state& run, int32_t p) {
+    if (run.window_loaded) write_back_window(run);
+    int32_t base = p >= 1024 ? (p - 1024) / 512 * 512 : 0;
+    if (base > run.output_base - PATCH_WINDOW) base = run.output_base - PATCH_WINDOW;
+    if (base < 0) base = 0;
+    run.window_base = base;
+    run.window_loaded = true;
+    checked_seek(run.output_file, base);
+    int32_t got = file_read(run.output_file, run.patch_window.get(), PATCH_WINDOW);
+    if (got != PATCH_WINDOW) report_io("Read Error %lx %lx", got, PATCH_WINDOW);
+    file_seek_end(run.output_file);
+}
+
+void patch_block_mode(run_state& run, int32_t p, const char* digits, int n) {
+    // Bytes at or after the buffer base are still in the buffer; the ones
+    // before it are in the file and go to the window.
+    int in_file = p < run.output_base ? static_cast<int>(run.output_base - p) : 0;
+    if (in_file > n) in_file = n;
+    for (int i = in_file; i < n; ++i) run.output_buffer[p + i - run.output_base] = digits[i];
+    if (in_file == 0) return;
+    bool covered = run.window_loaded && run.window_base <= p &&
+                   p + in_file <= run.window_base + PATCH_WINDOW;
+    if (!covered) load_window(run, p);
+    std::memcpy(run.patch_window.get() + (p - run.window_base), digits,
+                static_cast<size_t>(in_file));
+}
+
+void patch_stream_mode(run_state& run, int32_t p, const char* digits, int n) {
+    checked_seek(run.output_file, p);
+    checked_write(run.output_file, digits, n);
+    checked_seek(run.output_file, run.output_position);
+}
+
+char* allocate(run_state& run, size_t n) {
+    if (n > run.memory_available) return nullptr;
+    run.memory_available -= n;
+    return new (std::nothrow) char[n];
+}
+
+}  // namespace
+
+void setup_buffers(run_state& run) {
+    run.patch_window.reset(allocate(run, PATCH_WINDOW));
+    // The source buffer lives in the run record itself, so it is always there.
+    run.output_buffer.reset(allocate(run, OUTPUT_CAPACITY));
+    if (!run.output_buffer || !run.patch_window) {
+        run.patch_window.reset();
+        run.output_buffer.reset();
+        console_text("Insufficient Memory for Full I/O Buffering\n");
+        run.output_stream_mode = true;
+    }
+}
+
+int emit_line(run_state& run, char* text) { return emit(run, text, true, true); }
+int emit_line_start(run_state& run, char* text) { return emit(run, text, true, false); }
+int emit_line_end(run_state& run, char* text) { return emit(run, text, false, true); }
+
+void advance_line_counter(run_state& run) {
+    run.line_counter = static_cast<uint16_t>(run.line_counter + LINE_STEP);
+    format_line_number(run);
+}
+
+int32_t placeholder_position(const run_state& run) { return run.output_position - 7; }
+
+int patch_placeholder(run_state& run, int32_t position, const char* text) {
+    // Only bytes already emitted can be patched: a stray position must not
+    // write outside the output.
+    int32_t start = position < 0 ? 0 : position;
+    int32_t end = position + 5 < run.output_position ? position + 5 : run.output_position;
+    if (start >= end) return 0;
+    const char* digits = text + (start - position);
+    int n = static_cast<int>(end - start);
+    if (run.output_stream_mode) patch_stream_mode(run, start, digits, n);
+    else patch_block_mode(run, start, digits, n);
+    return 0;
+}
+
+int force_line_number(run_state& run) {
+    run.forced_number = true;
+    return 0;
+}
+
+int next_hundred(run_state& run) {
+    // 16-bit arithmetic, as the counter itself wraps.
+    uint16_t above = static_cast<uint16_t>(run.line_counter + 100);
+    run.line_counter = static_cast<uint16_t>(above - above % 100);
+    format_line_number(run);
+    return 0;
+}
+
+void strip_comment_text(char* text) {
+    bool quoted = false;
+    bool blank_run = true;
+    char* out = text;
+    for (char* p = text; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '"') {
+            quoted = !quoted;
+            blank_run = false;
+        } else if (!quoted) {
+            if (c == '\'') break;
+            if (c > 32) blank_run = false;
+            else if (blank_run) continue;
+            else blank_run = true;
+        }
+        *out++ = *p;
+    }
+    *out = 0;
+}
+
+void close_output(run_state& run) {
+    if (run.output_file == NO_FILE) return;
+    if (run.output_stream_mode) {
+        checked_write(run.output_file, &CTRL_Z, 1);
+    } else {
+        run.output_buffer[run.output_fill++] = CTRL_Z;
+        checked_write(run.output_file, run.output_buffer.get(), run.output_fill);
+        if (run.window_loaded) write_back_window(run);
+    }
+    file_close(run.output_file);
+    run.output_file = NO_FILE;
+    change_directory(run.startup_directory);
+}

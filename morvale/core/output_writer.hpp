@@ -1,0 +1,23 @@
+// Numbering and writing the translated program: "%5u" numbered lines with CR LF,
+// written in 32768-byte blocks, and placeholder digits patched in place through
+// the buffer or a 4096-byte window over what is already in the file.
+#pragma once
+
+#include <cstdint>
+
+#include "core/run_state.hpp"
+
+// Takes the buffers; without the output buffer the output goes through stream mode.
+void setup_buffers(run_state& run);
+int emit_line(run_state& run, char* text);
+int emit_line_start(run_state& run, char* text);
+int emit_line_end(run_state& run, char* text);
+void advance_line_counter(run_state& run);
+int32_t placeholder_position(const run_state& run);
+int patch_placeholder(run_state& run, int32_t position, const char* text);
+int force_line_number(run_state& run);
+int next_hundred(run_state& run);
+// Under /X: drops an apostrophe comment and every blank after the first of a run.
+void strip_comment_text(char* text);
+// Final block, patch window and Ctrl-Z; then the start-up directory is current again.
+void close_output(run_state& run);

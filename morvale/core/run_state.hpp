@@ -1,0 +1,107 @@
+// The one record of a translation run: switches, directories, files, the source
+// reader's buffer and the output writer's buffer, window and numbering.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+constexpr int LINE_CAPACITY = 256;    // the driver's line buffer; lines hold at most 255
+constexpr int FIELD_LIMIT = 47;       // file-name answers and the include directory
+constexpr int ANSWER_LIMIT = 127;     // characters a prompt or the command line gives
+constexpr int RESOLVED_LIMIT = 15;    // drive prefix, 12-character bare name, or 10 + extension
+constexpr int DIRECTORY_LIMIT = 67;   // "C:\" and the longest DOS path
+constexpr int INPUT_BLOCK = 4096;
+constexpr int OUTPUT_BLOCK = 32768;
+constexpr int OUTPUT_RESERVE = 512;   // room behind the block for the line that crosses it
+constexpr int PATCH_WINDOW = 4096;
+constexpr int INCLUDE_LIMIT = 8;
+constexpr uint16_t LINE_STEP = 5;
+constexpr char PLACEHOLDER[] = "65529";
+constexpr char CTRL_Z = 0x1A;
+constexpr int NO_FILE = -1;
+
+// The including file of one INCLUDE level, as it stood at the INCLUDE line.
+struct include_record {
+    int file = NO_FILE;
+    int32_t resume_position = 0;
+    int32_t source_line = 0;
+};
+
+// Records of the statement handlers, each a singly linked list, newest first
+// (the procedure table is a binary search tree). Their modules define them.
+struct block_record;
+struct jump_record;
+struct case_record;
+struct procedure_record;
+struct label_record;
+struct pending_reference;
+
+struct run_state {
+    // Switches: once seen in any answer they stay on for the whole run.
+    bool switch_n = false;  // number only the lines that must carry one
+    bool switch_v = false;  // explanatory comment lines from the statement handlers
+    bool switch_x = false;  // strip comments and surplus blanks from emitted lines
+    bool switch_b = false;  // batch: diagnostics never wait for the operator
+    bool switch_plus = false;  // a trailing '+' stays in the text
+
+    char startup_directory[DIRECTORY_LIMIT + 1] = "";
+    char include_directory[DIRECTORY_LIMIT + 1] = "";
+
+    char source_name[RESOLVED_LIMIT + 1] = "";
+    char output_name[RESOLVED_LIMIT + 1] = "";
+    char map_field[FIELD_LIMIT + 1] = "";  // kept so that the map can be opened again later
+    int source_file = NO_FILE;
+    int output_file = NO_FILE;
+    int map_file = NO_FILE;
+
+    // Source reader: one buffer for whichever file is current (source or include).
+    int current_file = NO_FILE;
+    char input_buffer[INPUT_BLOCK + 1] = {};  // + 1 for the Ctrl-Z put behind the data
+    int input_fill = 0;
+    int input_position = 0;
+    int32_t input_bytes_read = 0;  // bytes read from the current file so far
+    int32_t input_base = 0;        // file offset of input_buffer[0]
+    int32_t source_line = 0;
+    include_record include_stack[INCLUDE_LIMIT];
+    int include_depth = 0;
+
+    // Output writer.
+    uint16_t line_counter = 0;
+    char line_number_text[6] = "    0";
+    bool forced_number = true;
+    int32_t output_position = 0;
+    bool output_stream_mode = false;
+    std::unique_ptr<char[]> output_buffer;  // OUTPUT_BLOCK + OUTPUT_RESERVE bytes
+    int output_fill = 0;
+    int32_t output_base = 0;
+    std::unique_ptr<char[]> patch_window;  // PATCH_WINDOW bytes
+    bool window_loaded = false;
+    int32_t window_base = 0;
+
+    // Statement dispatch: the block stack.
+    block_record* block_stack = nullptr;
+
+    // DO loops: BREAK and CONTINUE jump lists.
+    jump_record* break_list = nullptr;
+    jump_record* continue_list = nullptr;
+
+    // CASE blocks.
+    case_record* case_list = nullptr;
+
+    // Programs and procedures.
+    procedure_record* procedure_table = nullptr;
+
+    // Labels and jumps still waiting for their label.
+    label_record* label_list = nullptr;
+    pending_reference* pending_list = nullptr;
+
+    // Memory the host lets the buffers take; lowered by tests to force stream mode.
+    size_t memory_available = SIZE_MAX;
+};
+
+// Thrown to end a run early (start-up file errors, the operator's N at a
+// diagnostic); translate_program catches it and returns its exit code.
+struct run_stopped {
+    int exit_code;
+};

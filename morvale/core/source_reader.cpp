@@ -1,0 +1,122 @@
+#include "core/source_reader.hpp"
+
+#include <cstring>
+
+#include "core/include_files.hpp"
+#include "core/text.hpp"
+#include "platform/files.hpp"
+
+namespace {
+
+unsigned char byte(char c) { return static_cast<unsigned char>(c); }
+
+// Keeps at least one line ahead in the buffer: the unread tail moves to the
+// front and the rest fills from the file; at its end a Ctrl-Z follows the data.
+void refill(run_state& run) {
+    int kept = run.input_fill - run.input_position;
+    std::memmove(run.input_buffer, run.input_buffer + run.input_position,
+                 static_cast<size_t>(kept));
+    int wanted = INPUT_BLOCK - kept;
+    int32_t got = file_read(run.current_file, run.input_buffer + kept, wanted);
+    if (got < wanted) run.input_buffer[kept + got] = CTRL_Z;
+    run.input_base = run.input_bytes_read - kept;
+    run.input_bytes_read += got;
+    run.input_fill = kept + got;
+    run.input_position = 0;
+}
+
+// Copies one line up to and including its LF, at most capacity - 1 bytes; a
+// Ctrl-Z or zero byte stops the copy and stays unread. The length, 0 at the
+// file's end.
+int take_line(run_state& run, char* line, int capacity) {
+    if (run.input_fill - run.input_position <= capacity) refill(run);
+    const char* start = run.input_buffer + run.input_position;
+    const char* p = start;
+    const char* limit = start + capacity - 1;
+    for (; p < limit; ++p) {
+        unsigned char c = byte(*p);
+        if (c <= CTRL_Z && (c == '\n' || c == CTRL_Z || c == 0)) break;
+    }
+    if (p < limit && *p == '\n') ++p;
+    int n = static_cast<int>(p - start);
+    std::memcpy(line, start, static_cast<size_t>(n));
+    line[n] = 0;
+    run.input_position += n;
+    return n;
+}
+
+// Cuts a /* comment outside double quotes (a CR ends the search) and the
+// trailing blanks and control characters; returns the length left.
+int clean_line(char* line, int length) {
+    bool quoted = false;
+    for (char* p = line + std::strcspn(line, "\"/\r"); *p && *p != '\r';
+         p += 1 + std::strcspn(p + 1, "\"/\r")) {
+        if (*p == '"') quoted = !quoted;
+        if (!quoted && p[0] == '/' && p[1] == '*') {
+            *p = 0;
+            length = static_cast<int>(p - line);
+            break;
+        }
+    }
+    while (length > 0 && is_blank_or_control(byte(line[length - 1]))) --length;
+    line[length] = 0;
+    return length;
+}
+
+// The next non-empty physical line, from an includer once an include file ends;
+// -1 at the end of the source.
+int read_physical_line(run_state& run, char* line, int capacity) {
+    for (;;) {
+        if (run.current_file == NO_FILE) return -1;
+        ++run.source_line;
+        int taken = take_line(run, line, capacity);
+        if (taken == 0) {
+            file_close(run.current_file);
+            run.current_file = NO_FILE;
+            if (run.include_depth == 0) {
+                run.source_file = NO_FILE;
+                return -1;
+            }
+            return_from_include(run);
+            continue;
+        }
+        int length = clean_line(line, taken);
+        if (length > 0) return length;
+    }
+}
+
+// A continuation that starts with blanks joins with exactly one of them.
+int squeeze_join(char* line, int length) {
+    if (!is_blank_or_control(byte(line[0]))) return length;
+    char* rest = skip_blanks(line + 1);
+    std::memmove(line + 1, rest, std::strlen(rest) + 1);
+    return static_cast<int>(std::strlen(line));
+}
+
+}  // namespace
+
+void read_from_file(run_state& run, int file) {
+    run.current_file = file;
+    run.source_line = 0;
+    run.input_bytes_read = 0;
+    empty_input_buffer(run);
+}
+
+void empty_input_buffer(run_state& run) {
+    run.input_fill = 0;
+    run.input_position = 0;
+}
+
+int read_source_line(run_state& run, char* buffer, int capacity) {
+    int length = read_physical_line(run, buffer, capacity);
+    if (length < 0) return -1;
+    while (!run.switch_plus && buffer[length - 1] == '+') {
+        buffer[--length] = 0;
+        int room = capacity - length;
+        if (room <= 2) break;
+        int more = read_physical_line(run, buffer + length, room);
+        if (more < 0) break;  // a last line ending in '+' is kept, without it
+        length += squeeze_join(buffer + length, more);
+    }
+    return length;
+}

@@ -1,0 +1,31 @@
+// Quote-aware scanning and editing of zero-terminated BASIC text, in place.
+// Indexes are 16-bit in the translator's records; -1 means none.
+#pragma once
+
+enum edit_flag {
+    EDIT_REMOVE_WHITE = 1,
+    EDIT_SKIP_LEADING = 2,
+    EDIT_TRIM_TRAILING = 4,
+    EDIT_COLLAPSE_WHITE = 8,
+    EDIT_PROTECT_QUOTES = 16,
+    EDIT_UPPER = 32,
+    EDIT_LOWER = 64,
+    EDIT_REMOVE_CONTROL = 128,
+};
+
+inline bool is_white(unsigned char c) { return (c >= 9 && c <= 13) || c == 32; }
+inline bool is_blank_or_control(unsigned char c) { return c >= 1 && c <= 32; }
+inline bool is_control(unsigned char c) { return c <= 31 || c == 127; }
+
+char* edit_text(char* text, int flags);
+int find_outside(const char* text, char c);
+int find_last_outside(const char* text, char c, int from);
+int match_open_paren(const char* text, int length);
+int last_word_start(const char* text, int length);
+// word must have room for the whole of text.
+char* first_word(char* word, char* text);
+char* skip_blanks(char* text);
+void trim_trailing_blanks(char* text);
+char* save_text(const char* text);  // null when memory is exhausted; free with free_text
+void free_text(char* text);
+int prefix_equal(const char* a, const char* b, int n);

@@ -1,0 +1,216 @@
+#include "platform/files.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int DRIVES = 26;
+constexpr char CURRENT_DRIVE = 'C';
+
+struct drive {
+    std::string root;                      // host directory; empty: not mapped
+    std::vector<std::string> current;      // DOS components below the root
+};
+
+struct open_file {
+    int fd;
+    dev_t device;
+    ino_t inode;
+};
+
+drive drives[DRIVES];
+std::vector<open_file> open_files;
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+bool same_ignoring_case(const std::string& a, const char* b) {
+    if (a.size() != std::strlen(b)) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i])) return false;
+    return true;
+}
+
+// The host name of one component inside dir: the exact name when it exists,
+// otherwise the first case-insensitive match in byte order; empty when none.
+std::string match_component(const std::string& dir, const std::string& name) {
+    struct stat st;
+    if (lstat((dir + "/" + name).c_str(), &st) == 0) return name;
+    std::string best;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return best;
+    while (dirent* e = readdir(d))
+        if (same_ignoring_case(name, e->d_name) && (best.empty() || best > e->d_name))
+            best = e->d_name;
+    closedir(d);
+    return best;
+}
+
+bool is_directory(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+struct dos_path {
+    drive* on = nullptr;
+    std::vector<std::string> components;  // from the drive's root, . and .. applied
+};
+
+// Splits a DOS name into its drive and the components below that drive's root.
+bool parse_dos_path(const char* name, dos_path& result) {
+    char letter = CURRENT_DRIVE;
+    if (name[0] && name[1] == ':') {
+        letter = upper(name[0]);
+        name += 2;
+    }
+    if (letter < 'A' || letter > 'Z' || drives[letter - 'A'].root.empty()) return false;
+    result.on = &drives[letter - 'A'];
+    if (*name == '\\') result.components.clear();
+    else result.components = result.on->current;
+    std::string part;
+    for (const char* p = name;; ++p) {
+        if (*p == '\\' || *p == 0) {
+            if (part == "..") {
+                if (!result.components.empty()) result.components.pop_back();
+            } else if (!part.empty() && part != ".") {
+                result.components.push_back(part);
+            }
+            part.clear();
+            if (*p == 0) break;
+        } else {
+            if (*p == '/') return false;  // '/' separates nothing in DOS names
+            part += *p;
+        }
+    }
+    return true;
+}
+
+// The host path of the parsed name; the last component may be missing when a
+// file is to be created, and then keeps the name as the program wrote it.
+std::string host_path_of(const dos_path& path, bool for_create) {
+    std::string host = path.on->root;
+    for (size_t i = 0; i < path.components.size(); ++i) {
+        std::string found = match_component(host, path.components[i]);
+        bool last = i + 1 == path.components.size();
+        if (found.empty()) {
+            if (!(last && for_create)) return "";
+            found = path.components[i];
+        }
+        host += "/" + found;
+        if (!last && !is_directory(host)) return "";
+    }
+    return host;
+}
+
+int open_tracked(const std::string& host, int flags) {
+    int fd = open(host.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    open_files.push_back({fd, st.st_dev, st.st_ino});
+    return fd;
+}
+
+bool is_open(const std::string& host) {
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0) return false;
+    for (const open_file& f : open_files)
+        if (f.device == st.st_dev && f.inode == st.st_ino) return true;
+    return false;
+}
+
+}  // namespace
+
+void host_reset_drives(const std::string& c_root) {
+    for (drive& d : drives) d = drive{};
+    drives[CURRENT_DRIVE - 'A'].root = c_root;
+}
+
+bool host_map_drive(char letter, const std::string& dir) {
+    letter = upper(letter);
+    if (letter < 'A' || letter > 'Z' || dir.empty() || !is_directory(dir)) return false;
+    drives[letter - 'A'] = drive{dir, {}};
+    return true;
+}
+
+void current_directory(char* result, int capacity) {
+    std::string text = std::string(1, CURRENT_DRIVE) + ":\\";
+    const std::vector<std::string>& parts = drives[CURRENT_DRIVE - 'A'].current;
+    for (size_t i = 0; i < parts.size(); ++i) text += (i ? "\\" : "") + parts[i];
+    std::snprintf(result, static_cast<size_t>(capacity), "%s", text.c_str());
+}
+
+int change_directory(const char* name) {
+    dos_path path;
+    if (!parse_dos_path(name, path)) return 1;
+    std::string host = host_path_of(path, false);
+    if (host.empty() || !is_directory(host)) return 1;
+    for (std::string& part : path.components)
+        for (char& c : part) c = upper(c);
+    path.on->current = path.components;
+    return 0;
+}
+
+std::string host_path(const char* dos_name, bool for_create) {
+    dos_path path;
+    if (!parse_dos_path(dos_name, path) || path.components.empty()) return "";
+    return host_path_of(path, for_create);
+}
+
+int file_open_read(const char* dos_name) {
+    std::string host = host_path(dos_name, false);
+    return host.empty() ? -1 : open_tracked(host, O_RDONLY);
+}
+
+int file_create(const char* dos_name) {
+    std::string host = host_path(dos_name, true);
+    if (host.empty() || is_open(host)) return -1;
+    return open_tracked(host, O_RDWR | O_CREAT | O_TRUNC);
+}
+
+int32_t file_read(int file, char* bytes, int32_t n) {
+    int32_t total = 0;
+    while (total < n) {
+        ssize_t r = read(file, bytes + total, static_cast<size_t>(n - total));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        total += static_cast<int32_t>(r);
+    }
+    return total;
+}
+
+int32_t file_write(int file, const char* bytes, int32_t n) {
+    int32_t total = 0;
+    while (total < n) {
+        ssize_t w = write(file, bytes + total, static_cast<size_t>(n - total));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) break;
+        total += static_cast<int32_t>(w);
+    }
+    return total;
+}
+
+int32_t file_seek(int file, int32_t position) {
+    return static_cast<int32_t>(lseek(file, position, SEEK_SET));
+}
+
+int32_t file_seek_end(int file) { return static_cast<int32_t>(lseek(file, 0, SEEK_END)); }
+
+void file_close(int file) {
+    for (size_t i = 0; i < open_files.size(); ++i)
+        if (open_files[i].fd == file) {
+            open_files.erase(open_files.begin() + static_cast<long>(i));
+            close(file);
+            return;
+        }
+}

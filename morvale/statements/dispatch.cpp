@@ -1,0 +1,174 @@
+#include "statements/dispatch.hpp"
+
+#include <cstring>
+
+#include "core/include_files.hpp"
+#include "core/labels.hpp"
+#include "core/output_writer.hpp"
+#include "core/text.hpp"
+#include "statements/block_stack.hpp"
+#include "statements/handlers.hpp"
+
+namespace {
+
+// A bracket-marked line after preparation: upper-cased, the ']' gone, and the
+// index of the separator in front of its keyword word (-1: the whole line).
+struct bracket_line {
+    char* text;
+    int length;
+    int separator;
+    char* keyword() const { return text + separator + 1; }
+    // Cutting the keyword word off leaves the separator at the end of the text.
+    char* without_keyword() const {
+        *keyword() = 0;
+        return text;
+    }
+};
+
+// Whatever stands in front of the keyword word of a statement that takes no
+// text is written first as a line of its own, so that no source text is lost.
+void emit_leading_text(run_state& run, const bracket_line& line) {
+    if (line.separator < 0) return;
+    line.text[line.separator] = 0;
+    trim_trailing_blanks(line.text);
+    size_t n = std::strlen(line.text);
+    if (n > 0 && line.text[n - 1] == ':') line.text[n - 1] = 0;
+    trim_trailing_blanks(line.text);
+    if (*skip_blanks(line.text)) emit_line(run, line.text);
+}
+
+void on_if_opener(run_state& run, bracket_line& line) { if_opener(run, line.text, line.keyword()); }
+void on_if_closer(run_state& run, bracket_line& line) {
+    emit_leading_text(run, line);
+    if_closer(run);
+}
+void on_else(run_state& run, bracket_line& line) {
+    emit_leading_text(run, line);
+    else_statement(run);
+}
+void on_do(run_state& run, bracket_line& line) { do_statement(run, line.without_keyword()); }
+void on_loop_end(run_state& run, bracket_line& line) {
+    emit_leading_text(run, line);
+    loop_end(run);
+}
+void on_break(run_state& run, bracket_line& line) { break_statement(run, line.without_keyword()); }
+void on_continue(run_state& run, bracket_line& line) {
+    continue_statement(run, line.without_keyword());
+}
+void on_pend(run_state& run, bracket_line& line) {
+    emit_leading_text(run, line);
+    pend_statement(run);
+}
+void on_selection(run_state& run, bracket_line& line) { selection_line(run, line.text, line.length); }
+void on_otherwise(run_state& run, bracket_line& line) {
+    emit_leading_text(run, line);
+    otherwise_statement(run);
+}
+void on_case_opener(run_state& run, bracket_line& line) {
+    char* text = split_leading_statements(run, line.text, line.length);
+    case_opener(run, text, static_cast<int>(std::strlen(text)));
+}
+void on_case_closer(run_state& run, bracket_line& line) {
+    emit_leading_text(run, line);
+    case_closer(run);
+}
+void on_initial(run_state& run, bracket_line& line) {
+    emit_leading_text(run, line);
+    initial_statement(run);
+}
+void on_initend(run_state& run, bracket_line& line) {
+    emit_leading_text(run, line);
+    initend_statement(run);
+}
+void on_program(run_state& run, bracket_line& line) {
+    emit_leading_text(run, line);
+    program_statement(run);
+}
+
+struct statement_keyword {
+    const char* word;
+    void (*handle)(run_state& run, bracket_line& line);
+};
+
+// Compared with the keyword word in this order; the first match wins.
+constexpr statement_keyword KEYWORD_WORDS[] = {
+    {"THEN", on_if_opener},       {"BEGIN", on_if_opener},     {"IFEND", on_if_closer},
+    {"ENDIF", on_if_closer},      {"ELSE", on_else},           {"DO", on_do},
+    {"DOEND", on_loop_end},       {"ENDDO", on_loop_end},      {"BREAK", on_break},
+    {"CONTINUE", on_continue},    {"PEND", on_pend},           {":", on_selection},
+    {"OTHERWISE", on_otherwise},  {"OF", on_case_opener},      {"CEND", on_case_closer},
+    {"ENDCASE", on_case_closer},  {"INITIAL", on_initial},     {"INITEND", on_initend},
+    {"PROGRAM", on_program},
+};
+
+void on_procedure(run_state& run, char* argument) { procedure_statement(run, argument); }
+void on_include(run_state& run, char* argument) { include_file(run, argument); }
+void on_library(run_state&, char*) {}  // a LIBRARY line produces no output at all
+void on_label(run_state& run, char* argument) { define_label(run, argument); }
+
+struct first_word_keyword {
+    const char* word;
+    void (*handle)(run_state& run, char* argument);
+};
+
+constexpr first_word_keyword FIRST_WORDS[] = {
+    {"PROCEDURE", on_procedure},
+    {"INCLUDE", on_include},
+    {"LIBRARY", on_library},
+    {"LABEL", on_label},
+};
+
+constexpr size_t FIRST_WORD_LIMIT = 10;
+
+bool dispatch_keyword_word(run_state& run, bracket_line& line) {
+    for (const statement_keyword& k : KEYWORD_WORDS) {
+        if (std::strcmp(line.keyword(), k.word) == 0) {
+            k.handle(run, line);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool dispatch_first_word(run_state& run, bracket_line& line) {
+    char* start = skip_blanks(line.text);
+    int end = find_outside(start, ' ');
+    if (end < 1 || static_cast<size_t>(end) > FIRST_WORD_LIMIT) return false;
+    for (const first_word_keyword& k : FIRST_WORDS) {
+        if (std::strlen(k.word) == static_cast<size_t>(end) &&
+            std::strncmp(start, k.word, end) == 0) {
+            k.handle(run, start[end] ? start + end + 1 : start + end);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void translate_bracket_line(run_state& run, char* line, int length) {
+    line[--length] = 0;
+    edit_text(line, EDIT_PROTECT_QUOTES | EDIT_UPPER);
+    bracket_line prepared{line, length, last_word_start(line, length)};
+    if (dispatch_keyword_word(run, prepared)) return;
+    if (dispatch_first_word(run, prepared)) return;
+    char* keyword = prepared.keyword();
+    char* text = split_leading_statements(run, line, length);
+    call_statement(run, text, keyword);
+}
+
+char* split_leading_statements(run_state& run, char* text, int length) {
+    int colon = find_last_outside(text, ':', length - 1);
+    if (colon < 1) return text;
+    text[colon] = 0;
+    emit_line(run, text);
+    return text + colon + 1;
+}
+
+void free_statement_records(run_state& run) {
+    free_block_stack(run);
+    free_jump_lists(run);
+    free_case_list(run);
+    free_procedure_table(run);
+    free_labels(run);
+}

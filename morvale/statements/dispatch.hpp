@@ -1,0 +1,11 @@
+// Statement dispatch: the entry for every line whose last character is ']'.
+#pragma once
+
+#include "core/run_state.hpp"
+
+// line holds length characters, the final ']' included; it is edited in place.
+void translate_bracket_line(run_state& run, char* line, int length);
+// Writes the statements in front of the last ':' outside quotes as a line of
+// their own and returns the text after it; returns text whole when there is no
+// such colon, or only one at index 0.
+char* split_leading_statements(run_state& run, char* text, int length);

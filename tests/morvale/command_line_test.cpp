@@ -1,0 +1,272 @@
+// The built program run as a user runs it: first argument, prompts answered on
+// a pipe, files in a temporary directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "harness.hpp"
+
+namespace {
+
+const char OUTPUT_PROMPT[] = "Enter Output File [.BAS] :";
+const char MAP_PROMPT[] = "Enter XRef Map File [.XMP] :";
+const char SOURCE_PROMPT[] = "Enter SBL File [.SBL] :";
+
+std::set<std::string> files_in(const temp_dir& dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+bool shows(const run_result& r, const char* text) { return r.out.find(text) != std::string::npos; }
+
+struct dialogue_case {
+    const char* argument;
+    const char* keys;
+    std::set<std::string> files;  // besides PROG.SBL
+    bool output_prompt, map_prompt;
+};
+
+const dialogue_case DIALOGUE_CASES[] = {
+    {"PROG", "\n\n", {"PROG.BAS"}, true, true},
+    {"PROG", "\r\nMAP\r\n", {"PROG.BAS", "MAP.XMP"}, true, true},
+    {"PROG", "OUT\n", {"OUT.BAS", "OUT.XMP"}, true, false},
+    {"PROG,OUT", "", {"OUT.BAS", "OUT.XMP"}, false, false},
+    {"PROG,OUT,", "\n", {"OUT.BAS"}, false, true},
+    {"PROG,OUT,", "xref\n", {"OUT.BAS", "XREF.XMP"}, false, true},
+    {"PROG,OUT,,", "", {"OUT.BAS", "PROG.XMP"}, false, false},
+    {"PROG,OUT,NUL", "", {"OUT.BAS"}, false, false},
+    {"PROG,,MAP", "", {"PROG.BAS", "MAP.XMP"}, false, false},
+    {"PROG;", "", {"PROG.BAS"}, false, false},
+    {"PROG/N;", "", {"PROG.BAS"}, false, false},
+    {"PROG,OUT;", "", {"OUT.BAS"}, false, false},
+    {"PROG/N/V,OUT", "", {"OUT.BAS", "OUT.XMP"}, false, false},
+    {"prog,out", "", {"OUT.BAS", "OUT.XMP"}, false, false},
+    {"PROG.SBL,OUT.TXT,MAP.LST", "", {"OUT.TXT", "MAP.LST"}, false, false},
+};
+
+TEST(Dialogue, FilesAndPromptsOfEveryAnswerForm) {
+    for (const dialogue_case& c : DIALOGUE_CASES) {
+        temp_dir dir;
+        write_file(dir.file("PROG.SBL"), "PRINT 1\r\n");
+        run_result r = run_program(PROGRAM_BIN, {c.argument}, c.keys, dir.path);
+        EXPECT_EQ(r.status, 0) << c.argument;
+        std::set<std::string> expected = c.files;
+        expected.insert("PROG.SBL");
+        EXPECT_EQ(files_in(dir), expected) << c.argument << " / " << c.keys;
+        EXPECT_EQ(shows(r, OUTPUT_PROMPT), c.output_prompt) << c.argument;
+        EXPECT_EQ(shows(r, MAP_PROMPT), c.map_prompt) << c.argument;
+        EXPECT_FALSE(shows(r, SOURCE_PROMPT)) << c.argument;
+    }
+}
+
+TEST(Dialogue, NoArgumentAsksForTheSource) {
+    temp_dir dir;
+    write_file(dir.file("prog.sbl"), "PRINT 1\r\n");
+    run_result r = run_program(PROGRAM_BIN, {}, "prog,out;\r\n", dir.path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(std::string(SOURCE_PROMPT) + "\r\n"), std::string::npos);
+    EXPECT_EQ(files_in(dir), (std::set<std::string>{"prog.sbl", "OUT.BAS"}));
+}
+
+TEST(Dialogue, DefaultOutputKeepsTheWholeSourceName) {
+    temp_dir dir;
+    write_file(dir.file("PROGRAM1.SBL"), "");
+    EXPECT_EQ(run_program(PROGRAM_BIN, {"PROGRAM1;"}, "", dir.path).status, 0);
+    EXPECT_TRUE(file_exists(dir.file("PROGRAM1.BAS")));
+}
+
+TEST(Dialogue, SwitchesAreOnAndNotPartOfTheName) {
+    temp_dir dir;
+    write_file(dir.file("PROG.SBL"), "X=1\r\nY=2 ' note\r\n");
+    EXPECT_EQ(run_program(PROGRAM_BIN, {"PROG/N/X,OUT;"}, "", dir.path).status, 0);
+    EXPECT_EQ(read_file(dir.file("OUT.BAS")),
+              numbered(5, "DEFINT I-N") +
+                  "      FALSE%=0: FALSE!=FALSE%: TRUE%=NOT FALSE%: TRUE!=TRUE%\r\n"
+                  "      X=1\r\n      Y=2 \r\n      END\r\n\x1a");
+}
+
+TEST(Output, EmptySourceGivesHeaderAndEnd) {
+    temp_dir dir;
+    write_file(dir.file("PROG.SBL"), "");
+    run_result r = run_program(PROGRAM_BIN, {"PROG;"}, "", dir.path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(dir.file("PROG.BAS")), header_lines() + numbered(15, "END") + "\x1a");
+}
+
+TEST(Output, PlainLinesPassUnchangedWithTraceLetters) {
+    temp_dir dir;
+    std::string long_line(300, 'L');
+    std::string source = "X=1: Y=2\r\n  10 print \"A]\"\nREM " + long_line +
+                         "\r\nlast";
+    write_file(dir.file("PROG.SBL"), source);
+    run_result r = run_program(PROGRAM_BIN, {"PROG;"}, "", dir.path);
+    EXPECT_EQ(r.status, 0);
+    std::string rem = "REM " + long_line;
+    EXPECT_EQ(read_file(dir.file("PROG.BAS")),
+              header_lines() + numbered(15, "X=1: Y=2") + numbered(20, "  10 print \"A]\"") +
+                  numbered(25, rem.substr(0, 255)) + numbered(30, rem.substr(255)) +
+                  numbered(35, "last") + numbered(40, "END") + "\x1a");
+    EXPECT_NE(r.out.find("\r\n\r\n....."), std::string::npos);
+    EXPECT_EQ(r.out.find("......"), std::string::npos);
+}
+
+TEST(Output, CtrlZAndZeroBytesEndTheSource) {
+    for (std::string end : {std::string("\x1a"), std::string(1, '\0')}) {
+        temp_dir dir;
+        write_file(dir.file("PROG.SBL"), "A=1\r\nB=2" + end + "C=3\r\n");
+        EXPECT_EQ(run_program(PROGRAM_BIN, {"PROG;"}, "", dir.path).status, 0);
+        EXPECT_EQ(read_file(dir.file("PROG.BAS")),
+                  header_lines() + numbered(15, "A=1") + numbered(20, "B=2") +
+                      numbered(25, "END") + "\x1a");
+    }
+}
+
+TEST(Output, LastLineEndingInPlusIsKept) {
+    temp_dir dir;
+    write_file(dir.file("PROG.SBL"), "A=1\r\nPRINT A;+\r\n");
+    EXPECT_EQ(run_program(PROGRAM_BIN, {"PROG;"}, "", dir.path).status, 0);
+    EXPECT_EQ(read_file(dir.file("PROG.BAS")), header_lines() + numbered(15, "A=1") +
+                                                   numbered(20, "PRINT A;") + numbered(25, "END") +
+                                                   "\x1a");
+}
+
+TEST(Failures, MissingSourceTouchesNothing) {
+    temp_dir dir;
+    write_file(dir.file("NOPE.BAS"), "old");
+    run_result r = run_program(PROGRAM_BIN, {"NOPE"}, "", dir.path);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("C:NOPE.SBL open error\n"), std::string::npos);
+    EXPECT_FALSE(shows(r, OUTPUT_PROMPT));
+    EXPECT_EQ(read_file(dir.file("NOPE.BAS")), "old");
+    EXPECT_EQ(files_in(dir), (std::set<std::string>{"NOPE.BAS"}));
+}
+
+TEST(Failures, SourceThatIsADirectoryCannotBeOpened) {
+    temp_dir dir;
+    std::filesystem::create_directory(dir.file("PROG.SBL"));
+    run_result r = run_program(PROGRAM_BIN, {"PROG;"}, "", dir.path);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("C:PROG.SBL open error\n"), std::string::npos);
+}
+
+TEST(Failures, OutputThatCannotBeCreated) {
+    temp_dir dir;
+    write_file(dir.file("PROG.SBL"), "X=1\r\n");
+    std::filesystem::create_directory(dir.file("OUT.BAS"));
+    run_result r = run_program(PROGRAM_BIN, {"PROG,OUT"}, "", dir.path);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("C:OUT.BAS create error\n"), std::string::npos);
+    EXPECT_FALSE(file_exists(dir.file("OUT.XMP")));
+}
+
+TEST(Failures, OutputNamingTheSourceLeavesTheSourceWhole) {
+    temp_dir dir;
+    write_file(dir.file("PROG.SBL"), "X=1\r\n");
+    run_result r = run_program(PROGRAM_BIN, {"PROG,PROG.SBL"}, "", dir.path);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("C:PROG.SBL create error\n"), std::string::npos);
+    EXPECT_EQ(read_file(dir.file("PROG.SBL")), "X=1\r\n");
+}
+
+TEST(Failures, MapNamingTheOutputIsLeftOut) {
+    temp_dir dir;
+    write_file(dir.file("PROG.SBL"), "X=1\r\n");
+    EXPECT_EQ(run_program(PROGRAM_BIN, {"PROG,OUT,OUT.BAS"}, "", dir.path).status, 0);
+    EXPECT_EQ(read_file(dir.file("OUT.BAS")), header_lines() + numbered(15, "X=1") +
+                                                  numbered(20, "END") + "\x1a");
+}
+
+TEST(Failures, UnmappedDriveIsAnOpenError) {
+    temp_dir dir;
+    run_result r = run_program(PROGRAM_BIN, {"E:PROG"}, "", dir.path);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("E:PROG.SBL open error\n"), std::string::npos);
+}
+
+TEST(Drives, MappedDriveAndDirectoriesMatchWithoutCase) {
+    temp_dir dir, other;
+    std::filesystem::create_directories(dir.file("Work/Sub"));
+    write_file(dir.file("Work/Sub/Prog.Sbl"), "X=1\r\n");
+    write_file(other.file("lib.sbl"), "Y=2\r\n");
+    run_result r = run_program(PROGRAM_BIN, {"C:\\WORK\\SUB\\PROG,C:\\WORK\\OUT;"}, "", dir.path);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(file_exists(dir.file("Work/OUT.BAS")));
+    r = run_program(PROGRAM_BIN, {"--drive=d:" + other.path, "D:LIB,D:\\OUT;"}, "", dir.path);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(read_file(other.file("OUT.BAS")),
+              header_lines() + numbered(15, "Y=2") + numbered(20, "END") + "\x1a");
+}
+
+TEST(Drives, ExistingCaseVariantIsTheFileWritten) {
+    temp_dir dir;
+    write_file(dir.file("PROG.SBL"), "X=1\r\n");
+    write_file(dir.file("out.bas"), "old");
+    EXPECT_EQ(run_program(PROGRAM_BIN, {"PROG,OUT;"}, "", dir.path).status, 0);
+    EXPECT_EQ(files_in(dir), (std::set<std::string>{"PROG.SBL", "out.bas"}));
+    EXPECT_NE(read_file(dir.file("out.bas")), "old");
+}
+
+TEST(HostOptions, HelpVersionAndBadOptions) {
+    temp_dir dir;
+    run_result help = run_program(PROGRAM_BIN, {"--help"}, "", dir.path);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: morvale"), std::string::npos);
+    run_result version = run_program(PROGRAM_BIN, {"--version"}, "", dir.path);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "morvale 1.0\n");
+    for (std::string bad : std::vector<std::string>{"--bogus", "--drive=D:" + dir.path + "/none", "--drive=1:/tmp",
+                            "--drive=D"}) {
+        run_result r = run_program(PROGRAM_BIN, {bad, "PROG"}, "", dir.path);
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_EQ(r.out, "") << bad;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << bad;
+        EXPECT_NE(r.err.find(bad.substr(0, 7)), std::string::npos) << bad;
+    }
+    EXPECT_TRUE(files_in(dir).empty());
+}
+
+TEST(Banner, ComesFirstAndEndsWithTwoLineEnds) {
+    temp_dir dir;
+    write_file(dir.file("PROG.SBL"), "");
+    run_result r = run_program(PROGRAM_BIN, {"PROG;"}, "", dir.path);
+    EXPECT_EQ(r.out.rfind("\r\n morvale, Version 1.0\r\n", 0), 0u);
+    EXPECT_EQ(r.out.substr(r.out.size() - 4), "\r\n\r\n");
+}
+
+TEST(Interpreter, TranslatedProgramRuns) {
+    if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
+    temp_dir dir;
+    write_file(dir.file("HELLO.SBL"),
+               "INPUT \"NAME\";N$  /* who is there */\r\n"
+               "FOR I = 1 TO 3: PRINT \"HELLO \"; +\n"
+               "     N$; I: NEXT I\r\n"
+               "PRINT \"SUM\"; 1 + 2\r\n");
+    ASSERT_EQ(run_program(PROGRAM_BIN, {"HELLO;"}, "", dir.path).status, 0);
+    std::string out = run_in_interpreter(dir.path, "HELLO.BAS", {"ANN"});
+    EXPECT_NE(out.find("HELLO ANN 1"), std::string::npos) << out;
+    EXPECT_NE(out.find("HELLO ANN 3"), std::string::npos) << out;
+    EXPECT_NE(out.find("SUM 3"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Interpreter, ShippedExampleRuns) {
+    if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
+    temp_dir dir;
+    std::string example = corpus_dir() + "/../../docs/examples/HELLO.SBL";
+    ASSERT_TRUE(file_exists(example));
+    write_file(dir.file("HELLO.SBL"), read_file(example));
+    ASSERT_EQ(run_program(PROGRAM_BIN, {"HELLO;"}, "", dir.path).status, 0);
+    std::string out = run_in_interpreter(dir.path, "HELLO.BAS", {});
+    EXPECT_NE(out.find("HELLO FROM MORVALE"), std::string::npos) << out;
+    EXPECT_NE(out.find(" 5 SQUARED IS 25"), std::string::npos) << out;
+    EXPECT_NE(out.find("/* inside quotes this is text */"), std::string::npos) << out;
+    EXPECT_NE(out.find("DONE"), std::string::npos) << out;
+}
+
+}  // namespace

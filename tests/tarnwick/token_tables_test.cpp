@@ -1,0 +1,88 @@
+#include "reader/token_tables.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "process.hpp"
+#include "tokenized_reading.hpp"
+
+namespace {
+
+struct named_code {
+    int prefix;
+    int code;
+};
+
+// Every code that has a name, in table order.
+std::vector<named_code> named_codes() {
+    std::vector<named_code> codes;
+    for (int prefix : {0x00, 0xFF, 0xFE, 0xFD})
+        for (int code = 0x80; code <= 0xFF; code++)
+            if (*token_name(prefix, code)) codes.push_back({prefix, code});
+    return codes;
+}
+
+}  // namespace
+
+TEST(TokenTables, HoldTheNamesByCode) {
+    EXPECT_EQ(named_codes().size(), size_t(TOKEN_NAME_COUNT));
+    struct {
+        int prefix;
+        int code;
+        const char* name;
+    } cases[] = {
+        {0, 0x81, "END"},        {0, 0x8F, "REM"},      {0, 0xCE, "TAB("},
+        {0, 0xD2, "SPC("},       {0, 0xD9, "'"},        {0, 0xF4, "\\"},
+        {0, 0xFC, "?"},          {0, 0x9A, "?"},        {0xFF, 0x81, "LEFT$"},
+        {0xFF, 0xA5, "LOF"},     {0xFE, 0x81, "FILES"}, {0xFE, 0x94, "TIMER"},
+        {0xFE, 0x95, "ERDEV"},   {0xFE, 0x96, "IOCTL"}, {0xFE, 0x97, "CHDIR"},
+        {0xFE, 0x98, "MKDIR"},   {0xFE, 0x99, "RMDIR"}, {0xFE, 0x9A, "SHELL"},
+        {0xFE, 0x9B, "ENVIRON"}, {0xFE, 0x9C, "VIEW"},  {0xFE, 0x9D, "WINDOW"},
+        {0xFE, 0x9E, "PMAP"},    {0xFD, 0x81, "CVI"},   {0xFD, 0x86, "MKD$"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(token_name(c.prefix, c.code), c.name) << c.code;
+}
+
+TEST(TokenTables, CodesOutsideTheTablesHaveNoName) {
+    struct {
+        int prefix;
+        int code;
+    } cases[] = {
+        {0, 0x80},    {0, 0xFD},    {0, 0x41},    {0xFF, 0x80}, {0xFF, 0xA6}, {0xFF, 0x7F},
+        {0xFE, 0x80}, {0xFE, 0x9F}, {0xFD, 0x80}, {0xFD, 0x87}, {0x12, 0x81},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(token_name(c.prefix, c.code), "") << c.code;
+}
+
+// Each named keyword typed on a line of its own is tokenized by the
+// interpreter and must read back as its own name: this checks every code of
+// the tables against the interpreter's assignment.
+TEST(TokenTables, InterpreterGivesEveryNameItsCode) {
+    if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
+    std::vector<std::string> expected;
+    std::string typed;
+    int line = 10;
+    for (const named_code& c : named_codes()) {
+        std::string name = token_name(c.prefix, c.code);
+        if (name == "?") continue;
+        typed += std::to_string(line) + " " + name + "\r\n";
+        // The interpreter stores ' as :REM' and ELSE as :ELSE, and WHILE+.
+        std::string text = name;
+        if (name == "'") text = ":'";
+        if (name == "REM") text = "'";
+        if (name == "ELSE") text = ":ELSE";
+        if (name == "WHILE") text = "WHILE+";
+        expected.push_back(std::to_string(line) + text);
+        line += 10;
+    }
+    temp_dir dir;
+    write_file(dir.file("NAMES.BAS"), typed);
+    run_result converted =
+        run_program(pcbasic_program(), {"--convert=B", "NAMES.BAS", "NAMES.TOK"}, "", dir.path);
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    reading r = read_bytes(read_file(dir.file("NAMES.TOK")));
+    EXPECT_EQ(r.lines, expected);
+    EXPECT_EQ(r.status, READER_PROGRAM_ENDED);
+}
