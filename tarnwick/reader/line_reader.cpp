@@ -1,8 +1,14 @@
 #include "reader/line_reader.hpp"
 
+#include <string_view>
+
 #include "platform/files.hpp"
+#include "platform/screen.hpp"
+#include "reader/detokenizer.hpp"
 #include "reader/line_record.hpp"
 #include "shell/errors.hpp"
+#include "shell/format_check.hpp"
+#include "shell/run_end.hpp"
 #include "shell/run_state.hpp"
 
 namespace {
@@ -18,6 +24,9 @@ struct text_input {
 };
 
 text_input input;
+detokenizer tokenized;
+
+bool is_tokenized() { return state.format_byte == FORMAT_TOKENIZED; }
 
 // Makes a byte available unless the file has ended; false at its end.
 bool byte_ready() {
@@ -37,17 +46,39 @@ void skip_if_next(char c) {
     if (byte_ready() && input.bytes[input.position] == c) ++input.position;
 }
 
-}  // namespace
-
-void start_line_reader() {
-    input.length = 0;
-    input.position = 0;
-    input.ended = false;
+// The detokenizer's bytes: file 1 read in blocks, with the read-failure
+// dialogue until a block is read (Esc ends the run).
+long fill_from_input(void*, unsigned char* buffer, long size) {
+    int count = 0;
+    while (int error = file_read_block(INPUT_FILE, reinterpret_cast<char*>(buffer),
+                                       static_cast<int>(size), count))
+        read_failure(error);
+    return count;
 }
 
-bool input_at_end() { return !byte_ready(); }
+void open_tokenized_program() {
+    while (int error = file_open_input(INPUT_FILE, state.input_file_spec)) read_failure(error);
+    start_detokenizer(tokenized, byte_source{fill_from_input, nullptr});
+}
 
-void read_program_line() {
+// A rebuilt line that would pass 253 characters: the line, the text that did
+// not fit and the two messages, then the end of the run.
+[[noreturn]] void tokenized_line_too_long() {
+    screen_newline();
+    screen_print_line(std::string_view(tokenized.line, static_cast<size_t>(tokenized.line_length)));
+    screen_print_line(std::string_view(tokenized.pending,
+                                       static_cast<size_t>(pending_text_length(tokenized))));
+    for (const char* message : LINE_TOO_LONG_MESSAGES) screen_print_line(message);
+    end_run();
+}
+
+void read_tokenized_line() {
+    line.raw_length = 0;
+    state.reader_status = next_tokenized_line(tokenized, line.line_buffer + 1, line.raw_length);
+    if (state.reader_status == READER_FAILED) tokenized_line_too_long();
+}
+
+void read_text_line() {
     int n = 0;
     while (n < LINE_LIMIT && byte_ready()) {
         char c = input.bytes[input.position++];
@@ -75,4 +106,24 @@ void read_program_line() {
         }
     }
     line.raw_length = n;
+}
+
+}  // namespace
+
+void start_line_reader() {
+    input.length = 0;
+    input.position = 0;
+    input.ended = false;
+    if (is_tokenized()) open_tokenized_program();
+}
+
+bool input_at_end() {
+    return is_tokenized() ? state.reader_status == READER_PROGRAM_ENDED : !byte_ready();
+}
+
+void read_program_line() {
+    if (is_tokenized())
+        read_tokenized_line();
+    else
+        read_text_line();
 }
