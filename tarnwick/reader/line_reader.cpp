@@ -1,5 +1,7 @@
 #include "reader/line_reader.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "platform/files.hpp"
@@ -78,9 +80,24 @@ void read_tokenized_line() {
     if (state.reader_status == READER_FAILED) tokenized_line_too_long();
 }
 
+// Bytes that end or change a text line: CR, LF, NUL and Ctrl-Z.
+bool is_special(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u <= CTRL_Z && (u == '\r' || u == '\n' || u == '\0' || u == CTRL_Z);
+}
+
 void read_text_line() {
     int n = 0;
     while (n < LINE_LIMIT && byte_ready()) {
+        // The ordinary bytes up to the next special one are copied at once.
+        const char* from = input.bytes + input.position;
+        int available = std::min(input.length - input.position, LINE_LIMIT - n);
+        int plain = 0;
+        while (plain < available && !is_special(from[plain])) ++plain;
+        std::memcpy(line.line_buffer + n + 1, from, static_cast<size_t>(plain));
+        n += plain;
+        input.position += plain;
+        if (plain == available) continue;
         char c = input.bytes[input.position++];
         if (c == '\r') {
             skip_if_next('\n');
@@ -92,7 +109,7 @@ void read_text_line() {
             input.position = input.length;
             break;
         }
-        if (c != '\0') line.line_buffer[++n] = c;
+        // A NUL is dropped.
     }
     // A line of exactly 255 characters keeps its own line end: read as the next
     // line, it would be an empty line, which ends the input.

@@ -34,6 +34,7 @@ int squeeze_blanks(int p) {
     if (k > line.raw_length) return 0;
     int kept = p;
     if (one_of(DROP_AFTER, b[p - 1]) || one_of(DROP_BEFORE, b[k])) kept = p - 1;
+    if (k == kept + 1) return k;  // a single blank that stays
     int rest = line.raw_length - k + 1;
     std::memmove(b + kept + 1, b + k, static_cast<size_t>(rest));
     line.raw_length = kept + rest;
