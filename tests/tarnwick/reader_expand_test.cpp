@@ -3,6 +3,10 @@
 // input-program errors that stop a run.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "reader/line_record.hpp"
+#include "reader/reading_pass.hpp"
 #include "reader_harness.hpp"
 
 namespace {
@@ -176,4 +180,18 @@ TEST(ReaderExpand, SummaryFollowsThePass) {
     EXPECT_EQ(row_of(end, 2).substr(0, 22), "PROGRAM START  TIME = ");
     EXPECT_EQ(row_of(end, 3).substr(0, 22), "PROGRAM FINISH TIME = ");
     EXPECT_EQ(row_of(end, 4), "PROG.BAS SUCCESSFULLY PROCESSED...");
+}
+
+TEST(ReaderExpand, ProgressOverwritesTheNumberShownBefore) {
+    screen_reset();
+    console_open_memory(nullptr);
+    screen_locate(25, 1);
+    screen_print("PROCESSING LINE NUMBER =             ");
+    for (std::string digits : {"12345", "10"}) {
+        std::memcpy(line.line_digits, digits.data(), digits.size());
+        line.line_digits_length = static_cast<int>(digits.size());
+        show_progress();
+    }
+    EXPECT_EQ(screen_row_text(25), "PROCESSING LINE NUMBER =    10345");
+    EXPECT_FALSE(screen.cursor_visible);
 }
