@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/diagnostics.hpp"
 #include "core/include_files.hpp"
 #include "core/labels.hpp"
 #include "core/output_writer.hpp"
@@ -163,6 +164,17 @@ char* split_leading_statements(run_state& run, char* text, int length) {
     text[colon] = 0;
     emit_line(run, text);
     return text + colon + 1;
+}
+
+bool append_to_line(run_state& run, char* line, const char* tail) {
+    size_t have = std::strlen(line);
+    size_t add = std::strlen(tail);
+    if (have + add > LINE_CAPACITY - 1) {
+        report_error(run, "Translated line too long");
+        return false;
+    }
+    std::memcpy(line + have, tail, add + 1);
+    return true;
 }
 
 void free_statement_records(run_state& run) {

@@ -9,3 +9,7 @@ void translate_bracket_line(run_state& run, char* line, int length);
 // their own and returns the text after it; returns text whole when there is no
 // such colon, or only one at index 0.
 char* split_leading_statements(run_state& run, char* text, int length);
+// Appends tail to a line held in the driver's buffer. A line that would pass
+// 255 characters is reported ("Translated line too long") and left as it was:
+// false is returned and nothing is written past the buffer.
+bool append_to_line(run_state& run, char* line, const char* tail);
