@@ -1,6 +1,7 @@
 // Option 1 on every program of the corpus, text and tokenized: each reads
 // without a failure, text and tokenized twins end alike, and every expanded
-// program prints in the interpreter exactly what its original prints.
+// program prints in the interpreter exactly what its original prints, given
+// the same answers (tests/corpus/answers.tsv).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <map>
 #include <thread>
 
+#include "corpus.hpp"
 #include "reader_harness.hpp"
 
 namespace {
@@ -66,6 +68,7 @@ interpreter_output run_basic(const std::string& dir, const std::string& name) {
 
 struct comparison {
     const expanded_program* program;
+    const corpus_entry* answers;  // none: run without answers until the time-out
     interpreter_output original, expanded;
 };
 
@@ -73,8 +76,13 @@ void compare_in_interpreter(comparison& c) {
     temp_dir dir;
     write_file(dir.file("ORIGINAL.BAS"), c.program->original);
     write_file(dir.file("TEMPFILE.BAS"), c.program->expanded);
-    c.original = run_basic(dir.path, "ORIGINAL.BAS");
-    c.expanded = run_basic(dir.path, "TEMPFILE.BAS");
+    if (c.answers) {
+        c.original.text = run_program_in_interpreter(dir.path, "ORIGINAL.BAS", c.answers->answers);
+        c.expanded.text = run_program_in_interpreter(dir.path, "TEMPFILE.BAS", c.answers->answers);
+    } else {
+        c.original = run_basic(dir.path, "ORIGINAL.BAS");
+        c.expanded = run_basic(dir.path, "TEMPFILE.BAS");
+    }
 }
 
 // A program still running at the time-out printed as far as it got: the two
@@ -110,9 +118,15 @@ TEST(CorpusExpand, EveryProgramReadsAndTwinsEndAlike) {
 
 TEST(CorpusExpand, ExpandedProgramsBehaveAsTheOriginalsInTheInterpreter) {
     if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
+    static const std::vector<corpus_entry> entries = load_corpus_answers();
+    auto answers_of = [](const std::string& file) -> const corpus_entry* {
+        for (const auto& e : entries)
+            if (e.file == file) return e.status == "slow" ? nullptr : &e;
+        return nullptr;
+    };
     std::vector<comparison> comparisons;
     for (const auto& p : expanded_corpus())
-        if (p.error.empty()) comparisons.push_back({&p, {}, {}});
+        if (p.error.empty()) comparisons.push_back({&p, answers_of(p.name), {}, {}});
     std::atomic<size_t> next{0};
     std::vector<std::thread> workers;
     unsigned count = std::max(2u, std::thread::hardware_concurrency());
@@ -126,8 +140,10 @@ TEST(CorpusExpand, ExpandedProgramsBehaveAsTheOriginalsInTheInterpreter) {
         // A file the interpreter does not load as a program proves nothing.
         if (c.original.text.rfind("Direct statement in file", 0) == 0) continue;
         ++compared;
-        EXPECT_TRUE(same_behaviour(c)) << c.program->form << "/" << c.program->name << "\n--- original:\n"
-                                       << c.original.text << "\n--- expanded:\n" << c.expanded.text;
+        EXPECT_TRUE(same_behaviour(c))
+            << c.program->form << "/" << c.program->name << "\n--- original:\n"
+            << normalize_interpreter_output(c.original.text) << "\n--- expanded:\n"
+            << normalize_interpreter_output(c.expanded.text);
     }
     EXPECT_GE(compared, 100);
 }
