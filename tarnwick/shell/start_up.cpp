@@ -6,6 +6,7 @@
 #include "platform/files.hpp"
 #include "platform/printer_port.hpp"
 #include "platform/screen.hpp"
+#include "reader/reading_pass.hpp"
 #include "shell/keys.hpp"
 #include "shell/menu.hpp"
 #include "shell/prompts.hpp"
@@ -73,9 +74,7 @@ void run() {
     choose_input_program();
     create_work_file();
     show_processing_line();
-    // The reading pass (and with it the reports and the compress pass) is not
-    // part of the program yet: the run goes from the work file straight to the
-    // summary.
+    reading_pass();
     run_summary();
     printer_reset();
     end_run();

@@ -103,7 +103,7 @@ TEST(E2eFiles, ExpandRunCreatesTempFileAndEndsWithTheSummary) {
     write_file(dir.file("TEMPFILE.BAS"), "OLD CONTENTS");
     run_result r = run_tarnwick(" 1NPROG\r\r\r\r", dir.path);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(read_file(dir.file("TEMPFILE.BAS")), "");
+    EXPECT_EQ(read_file(dir.file("TEMPFILE.BAS")), TEXT_PROGRAM);
     EXPECT_EQ(read_file(dir.file("prog.bas")), TEXT_PROGRAM);
     auto frames = transcript_frames(r.out);
     const frame& work = frames[frames.size() - 3];

@@ -1,0 +1,19 @@
+// The expanded program writer: each statement handed on in an expand or
+// compress run becomes one numbered line of TEMPFILE.BAS (file 2), "digits
+// blank statement" and CR LF, and in an expand run with a listing one printer
+// line as well.
+//
+// Lines go to the file through a block buffer, as the interpreter's own file
+// buffer sends them to the disk: a write failure is met when a block is
+// written, and the write-failure dialogue retries that block, the line that
+// filled it included, until it is written or the operator gives up with Esc.
+#pragma once
+
+void start_expanded_writer();
+// statement_text becomes line_digits, a blank and the statement, cut at 255.
+void number_statement();
+void list_statement();
+void write_statement();
+// Writes what the buffer holds; called at the end of the pass and on every
+// other way out of it, so that the lines handed on so far are in the file.
+void flush_expanded_program();

@@ -1,0 +1,47 @@
+#include "reader/keyword_tests.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+#include "reader/line_record.hpp"
+#include "shell/format_check.hpp"
+#include "shell/run_state.hpp"
+
+namespace {
+
+struct keyword {
+    std::string_view text;
+    bool folded;             // folded on a text program
+    bool counts_at_line_end; // the keyword alone at the end of the line
+};
+
+const keyword IF_KEYWORD = {"IF", false, false};
+const keyword REM_KEYWORD = {"REM", true, true};
+const keyword DATA_KEYWORD = {"DATA", true, true};
+
+bool keyword_test(const keyword& k, int x) {
+    const int n = static_cast<int>(k.text.size());
+    // The candidate: the keyword's length and one more, cut at the end of the line.
+    const int usable = std::min(n + 1, line.raw_length - x + 1);
+    const bool fold = k.folded && state.format_byte <= FORMAT_TEXT_LIMIT;
+    auto at = [&](int i) {
+        unsigned char c = static_cast<unsigned char>(line.line_buffer[x + i]);
+        return fold ? c & 0x5F : c;
+    };
+    if (usable < n) return false;
+    for (int i = 0; i < n; ++i)
+        if (at(i) != static_cast<unsigned char>(k.text[i])) return false;
+    if (usable == n) return k.counts_at_line_end;
+    int c = at(n);
+    if (c == ' ') return true;
+    if (c == '.') return false;
+    bool digit = c >= '0' && c <= '9';
+    bool letter = c >= 'A' && c <= 'Z';
+    return !digit && !letter;
+}
+
+}  // namespace
+
+bool if_test(int position) { return keyword_test(IF_KEYWORD, position); }
+bool rem_test(int position) { return keyword_test(REM_KEYWORD, position); }
+bool data_test(int position) { return keyword_test(DATA_KEYWORD, position); }

@@ -1,0 +1,12 @@
+// The keyword tests of the statement scanner and the normaliser: whether the
+// line holds IF, REM or DATA at a position (from 1). A keyword counts when the
+// character after it cannot continue a name: a blank, the end of the line, or a
+// character other than ".", a digit or a letter. For a text program REM and
+// DATA are tested with every character folded (code AND 0x5F), which upper-cases
+// letters and turns digits and punctuation into control codes, so that REM1 and
+// DATA1,2 count; IF and tokenized programs are never folded.
+#pragma once
+
+bool if_test(int position);
+bool rem_test(int position);
+bool data_test(int position);

@@ -1,0 +1,146 @@
+#include "reader/line_reader.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "platform/files.hpp"
+#include "platform/screen.hpp"
+#include "reader/detokenizer.hpp"
+#include "reader/line_record.hpp"
+#include "shell/errors.hpp"
+#include "shell/format_check.hpp"
+#include "shell/run_end.hpp"
+#include "shell/run_state.hpp"
+
+namespace {
+
+constexpr int INPUT_BLOCK_SIZE = 32768;
+constexpr char CTRL_Z = 26;
+
+struct text_input {
+    char bytes[INPUT_BLOCK_SIZE];
+    int length;
+    int position;
+    bool ended;  // the end of the file or a Ctrl-Z was met
+};
+
+text_input input;
+detokenizer tokenized;
+
+bool is_tokenized() { return state.format_byte == FORMAT_TOKENIZED; }
+
+// Makes a byte available unless the file has ended; false at its end.
+bool byte_ready() {
+    if (input.position < input.length) return true;
+    if (input.ended) return false;
+    int count = 0;
+    while (int error = file_read_block(INPUT_FILE, input.bytes, INPUT_BLOCK_SIZE, count))
+        read_failure(error);
+    input.length = count;
+    input.position = 0;
+    input.ended = count == 0;
+    return count > 0;
+}
+
+// Skips the byte that would come next when it is `c`.
+void skip_if_next(char c) {
+    if (byte_ready() && input.bytes[input.position] == c) ++input.position;
+}
+
+// The detokenizer's bytes: file 1 read in blocks, with the read-failure
+// dialogue until a block is read (Esc ends the run).
+long fill_from_input(void*, unsigned char* buffer, long size) {
+    int count = 0;
+    while (int error = file_read_block(INPUT_FILE, reinterpret_cast<char*>(buffer),
+                                       static_cast<int>(size), count))
+        read_failure(error);
+    return count;
+}
+
+void open_tokenized_program() {
+    while (int error = file_open_input(INPUT_FILE, state.input_file_spec)) read_failure(error);
+    start_detokenizer(tokenized, byte_source{fill_from_input, nullptr});
+}
+
+// A rebuilt line that would pass 253 characters: the line, the text that did
+// not fit and the two messages, then the end of the run.
+[[noreturn]] void tokenized_line_too_long() {
+    screen_newline();
+    screen_print_line(std::string_view(tokenized.line, static_cast<size_t>(tokenized.line_length)));
+    screen_print_line(std::string_view(tokenized.pending,
+                                       static_cast<size_t>(pending_text_length(tokenized))));
+    for (const char* message : LINE_TOO_LONG_MESSAGES) screen_print_line(message);
+    end_run();
+}
+
+void read_tokenized_line() {
+    line.raw_length = 0;
+    state.reader_status = next_tokenized_line(tokenized, line.line_buffer + 1, line.raw_length);
+    if (state.reader_status == READER_FAILED) tokenized_line_too_long();
+}
+
+// Bytes that end or change a text line: CR, LF, NUL and Ctrl-Z.
+bool is_special(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u <= CTRL_Z && (u == '\r' || u == '\n' || u == '\0' || u == CTRL_Z);
+}
+
+void read_text_line() {
+    int n = 0;
+    while (n < LINE_LIMIT && byte_ready()) {
+        // The ordinary bytes up to the next special one are copied at once.
+        const char* from = input.bytes + input.position;
+        int available = std::min(input.length - input.position, LINE_LIMIT - n);
+        int plain = 0;
+        while (plain < available && !is_special(from[plain])) ++plain;
+        std::memcpy(line.line_buffer + n + 1, from, static_cast<size_t>(plain));
+        n += plain;
+        input.position += plain;
+        if (plain == available) continue;
+        char c = input.bytes[input.position++];
+        if (c == '\r') {
+            skip_if_next('\n');
+            break;
+        }
+        if (c == '\n') break;
+        if (c == CTRL_Z) {
+            input.ended = true;
+            input.position = input.length;
+            break;
+        }
+        // A NUL is dropped.
+    }
+    // A line of exactly 255 characters keeps its own line end: read as the next
+    // line, it would be an empty line, which ends the input.
+    if (n == LINE_LIMIT && byte_ready()) {
+        char c = input.bytes[input.position];
+        if (c == '\r') {
+            ++input.position;
+            skip_if_next('\n');
+        } else if (c == '\n') {
+            ++input.position;
+        }
+    }
+    line.raw_length = n;
+}
+
+}  // namespace
+
+void start_line_reader() {
+    input.length = 0;
+    input.position = 0;
+    input.ended = false;
+    if (is_tokenized()) open_tokenized_program();
+}
+
+bool input_at_end() {
+    return is_tokenized() ? state.reader_status == READER_PROGRAM_ENDED : !byte_ready();
+}
+
+void read_program_line() {
+    if (is_tokenized())
+        read_tokenized_line();
+    else
+        read_text_line();
+}

@@ -1,0 +1,86 @@
+#include "reader/normaliser.hpp"
+
+#include <cstring>
+#include <string_view>
+
+#include "reader/keyword_tests.hpp"
+#include "reader/line_record.hpp"
+#include "shell/errors.hpp"
+
+namespace {
+
+// A blank after one of these, or before one of the second set, is dropped when
+// blanks are squeezed. "(" counts before the blank, ")" after it.
+constexpr std::string_view DROP_AFTER = "=:,(<>*/\\;^";
+constexpr std::string_view DROP_BEFORE = "=:,)<>*/\\^;";
+
+bool one_of(std::string_view set, char c) { return set.find(c) != std::string_view::npos; }
+
+// The position of the next double quote after p, or 0.
+int closing_quote(int p) {
+    for (int q = p + 1; q <= line.raw_length; ++q)
+        if (line.line_buffer[q] == '"') return q;
+    return 0;
+}
+
+// Squeezes the blanks from position p (a blank, beyond position 1). Returns
+// the position to go on with, or 0 when only blanks are left: normalising
+// stops there and trim_line() cuts them.
+int squeeze_blanks(int p) {
+    char* b = line.line_buffer;
+    if (p >= line.raw_length) return 0;
+    int k = p + 1;
+    while (k <= line.raw_length && b[k] == ' ') ++k;
+    if (k > line.raw_length) return 0;
+    int kept = p;
+    if (one_of(DROP_AFTER, b[p - 1]) || one_of(DROP_BEFORE, b[k])) kept = p - 1;
+    if (k == kept + 1) return k;  // a single blank that stays
+    int rest = line.raw_length - k + 1;
+    std::memmove(b + kept + 1, b + k, static_cast<size_t>(rest));
+    line.raw_length = kept + rest;
+    return kept + 1;
+}
+
+}  // namespace
+
+void normalise_line() {
+    char* b = line.line_buffer;
+    const bool squeeze = expanding();
+    int p = 1;
+    while (p <= line.raw_length) {
+        unsigned char c = static_cast<unsigned char>(b[p]);
+        if (c == '"') {
+            int q = closing_quote(p);
+            if (q != 0) {
+                p = q + 1;
+                continue;
+            }
+            if (line.raw_length > QUOTE_CLOSE_LIMIT) input_program_error(4);
+            b[++line.raw_length] = '"';
+            break;
+        }
+        if (c == '\'') break;
+        if (c == ':') {
+            if (p > 1 && b[p - 1] == ':') b[p] = ' ';
+        } else if (c < ' ' || c > 'z') {
+            b[p] = ' ';
+        } else if (c == ' ' && squeeze && p > 1) {
+            p = squeeze_blanks(p);
+            if (p == 0) break;
+            continue;
+        } else if (c >= 'a') {
+            b[p] = static_cast<char>(c - ('a' - 'A'));
+        } else if ((c == 'R' && rem_test(p)) || (c == 'D' && data_test(p))) {
+            break;
+        }
+        ++p;
+    }
+    line.content_end = line.raw_length;
+}
+
+void trim_line() {
+    int e = line.content_end;
+    while (e >= 1 && line.line_buffer[e] == ' ') --e;
+    if (e == 0) input_program_error(3);
+    line.content_end = e;
+}

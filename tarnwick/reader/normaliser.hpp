@@ -1,0 +1,13 @@
+// The line normaliser: cleans up line_buffer in place before the line number
+// is taken and the statements are split. Outside quoted literals and remarks it
+// turns control characters and codes above "z" into blanks, lower-case letters
+// into upper case and every second colon of a run into a blank; in expand and
+// compress runs it squeezes each run of blanks to one blank, or to none next to
+// an operator. An unterminated literal gets its closing quote, unless the line
+// is too long for it (input-program error 4).
+#pragma once
+
+void normalise_line();
+// Sets content_end to the last non-blank position; a blank line is
+// input-program error 3.
+void trim_line();

@@ -1,0 +1,84 @@
+#include "reader/reading_pass.hpp"
+
+#include <cstring>
+#include <string>
+
+#include "platform/screen.hpp"
+#include "reader/expanded_writer.hpp"
+#include "reader/line_reader.hpp"
+#include "reader/line_record.hpp"
+#include "reader/normaliser.hpp"
+#include "reader/statement_scanner.hpp"
+#include "shell/errors.hpp"
+#include "shell/run_end.hpp"
+#include "shell/run_state.hpp"
+
+namespace {
+
+constexpr int MAX_LINE_DIGITS = 5;
+constexpr int PROGRESS_ROW = 25;
+constexpr int PROGRESS_COLUMN = 29;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+void read_every_line() {
+    while (!input_at_end()) {
+        read_program_line();
+        // An empty line ends the input: the lines after it are not read.
+        if (line.raw_length == 0) return;
+        normalise_line();
+        trim_line();
+        take_line_number();
+        if (line.statement_start != 0) {
+            show_progress();
+            split_statements();
+        }
+    }
+}
+
+}  // namespace
+
+void reading_pass() {
+    reset_line_record();
+    start_line_reader();
+    start_expanded_writer();
+    try {
+        read_every_line();
+    } catch (const run_end&) {
+        // However the run ends, what was handed on so far reaches the file.
+        flush_expanded_program();
+        throw;
+    }
+    flush_expanded_program();
+}
+
+void take_line_number() {
+    const char* b = line.line_buffer;
+    line.statement_start = 0;
+    int s = 1;
+    while (s <= line.content_end && static_cast<unsigned char>(b[s]) <= ' ') ++s;
+    int p = s;
+    while (p <= line.content_end && is_digit(b[p])) ++p;
+    if (p - s > MAX_LINE_DIGITS) input_program_error(1);
+    long number = 0;
+    for (int i = s; i < p; ++i) number = number * 10 + (b[i] - '0');
+    if (p == s) {
+        number = state.previous_line_key + LINE_KEY_OFFSET + 1;
+        if (number == 0) number = 1;
+    }
+    if (number > MAX_LINE_NUMBER) input_program_error(1);
+    // Written from its value: no leading zeros, as in the expanded program.
+    std::string digits = std::to_string(number);
+    std::memcpy(line.line_digits, digits.data(), digits.size());
+    line.line_digits_length = static_cast<int>(digits.size());
+    line.current_line_key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
+    if (expanding() && state.previous_line_key >= line.current_line_key) input_program_error(5);
+    state.previous_line_key = line.current_line_key;
+    first_statement(p);
+}
+
+void show_progress() {
+    screen_locate(PROGRESS_ROW, PROGRESS_COLUMN);
+    screen_show_cursor(false);
+    screen_print(std::string_view(line.line_digits, static_cast<size_t>(line.line_digits_length)));
+}

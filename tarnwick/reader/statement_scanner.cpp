@@ -1,0 +1,126 @@
+#include "reader/statement_scanner.hpp"
+
+#include <cstring>
+#include <string>
+
+#include "reader/expanded_writer.hpp"
+#include "reader/keyword_tests.hpp"
+#include "reader/line_record.hpp"
+#include "reader/reading_pass.hpp"
+#include "shell/errors.hpp"
+#include "shell/run_state.hpp"
+
+namespace {
+
+bool at_most_blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+// The position of the next double quote after p up to `to`, or 0.
+int next_quote(int p, int to) {
+    for (int q = p + 1; q <= to; ++q)
+        if (line.line_buffer[q] == '"') return q;
+    return 0;
+}
+
+void take_statement(int from, int to) {
+    line.statement_length = to - from + 1;
+    std::memcpy(line.statement_text, line.line_buffer + from,
+                static_cast<size_t>(line.statement_length));
+}
+
+// The rest of the line as read, trailing blanks and all, is one statement.
+void hand_on_rest(int from) {
+    line.statement_start = 0;
+    take_statement(from, line.raw_length);
+    hand_on(false);
+}
+
+// Whether a DATA statement at the start of the line takes the rest of it:
+// after its first colon outside quotes nothing but colons, blanks or a remark.
+// Those colons and control characters become blanks, so that no empty
+// statement is left behind the DATA items.
+bool data_takes_rest(int q) {
+    char* b = line.line_buffer;
+    const int e = line.content_end;
+    while (q <= e && b[q] != ':') {
+        if (b[q] == '"') {
+            q = next_quote(q, e);
+            if (q == 0) return true;
+        }
+        ++q;
+    }
+    for (++q; q <= e && b[q] != '\''; ++q) {
+        if (b[q] != ':' && !at_most_blank(b[q])) return false;
+        b[q] = ' ';
+    }
+    return true;
+}
+
+// The next line number after a colon, the one the next statement carries.
+void number_next_statement() {
+    std::string digits = std::to_string(line.current_line_key + LINE_KEY_OFFSET);
+    std::memcpy(line.line_digits, digits.data(), digits.size());
+    line.line_digits_length = static_cast<int>(digits.size());
+    state.previous_line_key = line.current_line_key;
+}
+
+}  // namespace
+
+void first_statement(int p) {
+    char* b = line.line_buffer;
+    for (;;) {
+        while (p <= line.content_end && at_most_blank(b[p])) ++p;
+        if (p > line.content_end) input_program_error(2);
+        line.statement_start = p;
+        if (b[p] != ':') break;
+        b[p] = ' ';  // leading colons are dropped
+    }
+    char c = b[p];
+    if (c == '\'' || (c == 'R' && rem_test(p)) || (c == 'I' && if_test(p)) ||
+        (c == 'D' && data_test(p) && data_takes_rest(p)))
+        hand_on_rest(p);
+}
+
+void split_statements() {
+    const char* b = line.line_buffer;
+    const int e = line.content_end;
+    int s = line.statement_start;
+    int p = s;
+    while (p <= e) {
+        char c = b[p];
+        if (c == '"') {
+            int q = next_quote(p, e);
+            // The normaliser closes every literal it meets.
+            if (q == 0) program_trap();
+            p = q + 1;
+        } else if (c == '\'') {
+            p = e + 1;  // the remark belongs to the statement before it
+        } else if (c == ':') {
+            if (p > s) {
+                take_statement(s, p - 1);
+                hand_on(true);
+            }
+            s = p + 1;
+            while (s <= e && at_most_blank(b[s])) ++s;
+            if (s > e) return;  // the line ends with that colon
+            bool rest_of_line = (b[s] == 'I' && if_test(s)) || (b[s] == 'R' && rem_test(s));
+            p = rest_of_line ? e + 1 : s;
+        } else {
+            ++p;
+        }
+    }
+    take_statement(s, e);
+    hand_on(false);
+}
+
+void hand_on(bool colon_ended) {
+    if (expanding()) {
+        // Numbers past the last line number fit neither the key nor the interpreter.
+        if (line.current_line_key + LINE_KEY_OFFSET > MAX_LINE_NUMBER) input_program_error(1);
+        number_statement();
+        if (state.menu_option != 5 && state.listing_wanted) list_statement();
+        write_statement();
+        if (colon_ended) ++line.current_line_key;
+    }
+    show_progress();
+    if (colon_ended) number_next_statement();
+}
