@@ -1,0 +1,136 @@
+#include "compress/compress_pass.hpp"
+
+#include <cstring>
+#include <string>
+
+#include "compress/compressed_output.hpp"
+#include "compress/treatment.hpp"
+#include "platform/clock.hpp"
+#include "platform/files.hpp"
+#include "platform/screen.hpp"
+#include "reader/line_reader.hpp"
+#include "reader/line_record.hpp"
+#include "reader/normaliser.hpp"
+#include "reader/reading_pass.hpp"
+#include "shell/errors.hpp"
+#include "shell/format_check.hpp"
+#include "shell/run_end.hpp"
+#include "shell/run_state.hpp"
+#include "shell/work_files.hpp"
+
+namespace {
+
+constexpr int MAX_LINE_DIGITS = 5;
+
+struct compress_walk {
+    std::span<const int16_t> keys;
+    size_t table_position;  // only moves forward: the lines come in ascending order
+    int16_t previous_key;
+};
+
+compress_walk walk;
+
+bool at_most_blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// One merge step over the sorted keys: whether the line with this key is referenced.
+bool referenced(int16_t key) {
+    for (; walk.table_position < walk.keys.size(); ++walk.table_position) {
+        int16_t k = walk.keys[walk.table_position];
+        if (k == key) return true;
+        if (k > key) return false;
+    }
+    return false;
+}
+
+void open_expanded_program() {
+    file_close_all();
+    while (int error = file_open_input(INPUT_FILE, state.output_drive + "TEMPFILE.BAS"))
+        read_failure(error);
+    state.format_byte = FORMAT_TEXT_LIMIT;  // read as a text program
+    start_line_reader();
+}
+
+void create_compressed_program() {
+    state.output_file_name = "TEMPCOMP.BAS";
+    state.activity_text = "COMPRESSING PROGRAM";
+    create_temp_file();
+}
+
+// The line number at the front of the line: its digits as they stand, shown
+// and kept in line_digits; returns the position after them. The lines of
+// TEMPFILE.BAS ascend, which the merge walk needs; a hand-edited file that
+// breaks the order ends the run like the first pass would.
+int take_line_digits() {
+    const char* b = line.line_buffer;
+    int s = 1;
+    while (s <= line.content_end && at_most_blank(b[s])) ++s;
+    int p = s;
+    while (p <= line.content_end && is_digit(b[p])) ++p;
+    if (p == s || p - s > MAX_LINE_DIGITS) input_program_error(1);
+    long number = 0;
+    for (int i = s; i < p; ++i) number = number * 10 + (b[i] - '0');
+    if (number > MAX_LINE_NUMBER) input_program_error(1);
+    std::memcpy(line.line_digits, b + s, static_cast<size_t>(p - s));
+    line.line_digits_length = p - s;
+    show_progress();
+    line.current_line_key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
+    if (walk.previous_key >= line.current_line_key) input_program_error(5);
+    walk.previous_key = line.current_line_key;
+    return p;
+}
+
+void compress_line() {
+    int p = take_line_digits();
+    bool is_referenced = referenced(line.current_line_key);
+    while (p <= line.content_end && at_most_blank(line.line_buffer[p])) ++p;
+    if (p > line.content_end) input_program_error(2);
+    char* text = line.line_buffer + p;
+    int length = line.content_end - p + 1;
+    treatment t = choose_treatment(text, length, is_referenced);
+    if (t == TREAT_DROP) return;
+    bool may_join = false, flush_after = true;
+    if (t == TREAT_COMPRESS) {
+        may_join = !is_referenced;
+        length = compress_statement(text, length, flush_after);
+        if (length == 0) input_program_error(3);
+    }
+    place_text(line.line_digits, line.line_digits_length, text, length, may_join, flush_after,
+               state.remove_unreferenced && !is_referenced);
+}
+
+void compress_every_line() {
+    while (!input_at_end()) {
+        read_program_line();
+        line.content_end = line.raw_length;
+        trim_line();
+        compress_line();
+    }
+    write_output_line();
+}
+
+}  // namespace
+
+void compress_pass(std::span<const int16_t> referenced_keys) {
+    walk = compress_walk{referenced_keys, 0, EMPTY_KEY};
+    start_compressed_output();
+    open_expanded_program();
+    create_compressed_program();
+    state.start_time = clock_time_of_day();
+    screen_locate(25, 1);
+    screen_show_cursor(false);
+    screen_print("PROCESSING LINE NUMBER =                ");
+    try {
+        compress_every_line();
+    } catch (const run_end&) {
+        // However the run ends, the lines written out so far reach the file.
+        flush_compressed_program();
+        throw;
+    }
+    flush_compressed_program();
+    state.finish_time = clock_time_of_day();
+    screen_newline();
+    screen_print_line("COMPRESS PROCESSING FINISHED AT : " + state.finish_time);
+    screen_print_line("COMPRESS PROCESSING STARTED  AT : " + state.start_time);
+    end_run();
+}

@@ -1,0 +1,13 @@
+// The second pass of option 5: TEMPFILE.BAS, the expanded program of the first
+// pass, is read back line by line and written to TEMPCOMP.BAS with remarks
+// dropped, and every line that nothing refers to joined onto the line before
+// it where it fits; with remove_unreferenced such a line that starts an output
+// line loses its number.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// referenced_keys: the keys of every line the program refers to, ascending
+// (the sorted reference table). Ends the run at the exit prompt.
+[[noreturn]] void compress_pass(std::span<const int16_t> referenced_keys);

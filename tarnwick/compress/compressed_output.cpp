@@ -1,0 +1,93 @@
+#include "compress/compressed_output.hpp"
+
+#include <cstring>
+#include <string_view>
+
+#include "platform/files.hpp"
+#include "platform/screen.hpp"
+#include "shell/errors.hpp"
+#include "shell/run_state.hpp"
+#include "xref/printer.hpp"
+
+namespace {
+
+constexpr int OUTPUT_LINE_LIMIT = 255;
+constexpr int OUTPUT_BLOCK_SIZE = 32768;
+const char LINE_END[] = "\r\n";
+
+// The place a printer error names while the compressed listing is printed.
+constexpr printer_place PLACE_COMPRESSED_LISTING = static_cast<printer_place>(7);
+
+struct compressed_output {
+    char line[OUTPUT_LINE_LIMIT];
+    int output_length;  // 0: nothing built
+    char block[OUTPUT_BLOCK_SIZE];
+    int block_length;
+};
+
+compressed_output out;
+
+void append(const char* text, int length) {
+    std::memcpy(out.line + out.output_length, text, static_cast<size_t>(length));
+    out.output_length += length;
+}
+
+// The dialogue of a failed block write; the screen as it was for the retry.
+void compressed_write_failure(int error) {
+    int row = screen.row, col = screen.col;
+    lookup_error_text(error);
+    retry_dialogue("COMPRESSED PROGRAM WRITE FAILED. " + state.error_text, RETRY_WRITE);
+    screen_colour(7, 0);
+    clear_status_lines();
+    screen_locate(row, col);
+    screen_show_cursor(false);
+}
+
+}  // namespace
+
+void start_compressed_output() {
+    out.output_length = 0;
+    out.block_length = 0;
+}
+
+void place_text(const char* digits, int digits_length, const char* text, int length,
+                bool may_join, bool flush_after, bool unnumbered) {
+    if (may_join && out.output_length > 0 && out.output_length + 1 + length > JOIN_LIMIT)
+        may_join = false;
+    if (!may_join) write_output_line();
+    if (out.output_length == 0) {
+        if (!unnumbered) append(digits, digits_length);
+        append(" ", 1);
+    } else {
+        append(":", 1);
+    }
+    append(text, length);
+    if (flush_after) write_output_line();
+}
+
+void write_output_line() {
+    if (out.output_length == 0) return;
+    const int needed = out.output_length + 2;
+    if (out.block_length + needed > OUTPUT_BLOCK_SIZE) flush_compressed_program();
+    std::memcpy(out.block + out.block_length, out.line, static_cast<size_t>(out.output_length));
+    std::memcpy(out.block + out.block_length + out.output_length, LINE_END, 2);
+    out.block_length += needed;
+    std::string_view printed(out.line, static_cast<size_t>(out.output_length));
+    out.output_length = 0;
+    if (!state.listing_wanted) return;
+    flush_compressed_program();
+    print_guarded(printed, PLACE_COMPRESSED_LISTING);
+}
+
+void flush_compressed_program() {
+    while (out.block_length > 0) {
+        int error = file_write_text(OUTPUT_FILE, std::string_view(out.block, static_cast<size_t>(out.block_length)));
+        int pending = out.block_length;
+        out.block_length = 0;
+        if (error == 0) return;
+        // Esc in the dialogue ends the run with this block given up, so that the
+        // flush on the way out does not ask again.
+        compressed_write_failure(error);
+        out.block_length = pending;
+    }
+}

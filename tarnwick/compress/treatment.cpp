@@ -1,0 +1,93 @@
+#include "compress/treatment.hpp"
+
+#include <string_view>
+
+namespace {
+
+enum statement_kind { KIND_REMARK, KIND_DATA, KIND_OTHER };
+
+// By kind, for a line nobody refers to and for a referenced one. A bare DATA
+// is kept too: it holds one empty item that a READ takes.
+const treatment TREATMENTS[][2] = {
+    /* KIND_REMARK */ {TREAT_DROP, TREAT_KEEP},
+    /* KIND_DATA   */ {TREAT_KEEP, TREAT_KEEP},
+    /* KIND_OTHER  */ {TREAT_COMPRESS, TREAT_COMPRESS},
+};
+
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_name_char(char c) { return is_letter(c) || is_digit(c) || c == '.'; }
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The characters from `from` up to `to` spell the keyword, in either case.
+bool spells(const char* text, int from, int to, std::string_view keyword) {
+    if (to - from != static_cast<int>(keyword.size())) return false;
+    for (int i = from; i < to; ++i)
+        if (upper(text[i]) != keyword[static_cast<size_t>(i - from)]) return false;
+    return true;
+}
+
+int name_end(const char* text, int from, int length) {
+    while (from < length && is_name_char(text[from])) ++from;
+    return from;
+}
+
+statement_kind kind_of(const char* text, int length) {
+    if (length > 0 && text[0] == '\'') return KIND_REMARK;
+    // REM or DATA followed by a name character starts a longer name.
+    int end = name_end(text, 0, length);
+    if (spells(text, 0, end, "REM")) return KIND_REMARK;
+    if (spells(text, 0, end, "DATA")) return KIND_DATA;
+    return KIND_OTHER;
+}
+
+}  // namespace
+
+treatment choose_treatment(const char* text, int length, bool referenced) {
+    return TREATMENTS[kind_of(text, length)][referenced ? 1 : 0];
+}
+
+int compress_statement(char* text, int length, bool& flush_after) {
+    flush_after = false;
+    int cut = length;              // where the remark starts
+    bool starts_statement = true;  // a word here would start a statement
+    int p = 0;
+    while (p < length) {
+        char c = text[p];
+        if (c == '"') {
+            int q = p + 1;
+            while (q < length && text[q] != '"') ++q;
+            // A literal left open runs to the end of the line: whatever was
+            // joined behind it would become part of it.
+            if (q == length) {
+                flush_after = true;
+                break;
+            }
+            p = q + 1;
+            starts_statement = false;
+        } else if (c == '\'') {
+            cut = p;
+            break;
+        } else if (is_letter(c)) {
+            int q = name_end(text, p, length);
+            if (starts_statement && spells(text, p, q, "REM")) {
+                cut = p;
+                break;
+            }
+            if (spells(text, p, q, "IF")) flush_after = true;
+            starts_statement = spells(text, p, q, "THEN") || spells(text, p, q, "ELSE");
+            p = q;
+        } else if (is_digit(c) || c == '.') {
+            // A number: the interpreter reads a word right behind it apart (100ELSE).
+            while (p < length && (is_digit(text[p]) || text[p] == '.')) ++p;
+            starts_statement = false;
+        } else {
+            if (c == ':') starts_statement = true;
+            else if (c != ' ') starts_statement = false;
+            ++p;
+        }
+    }
+    if (cut < length)
+        while (cut > 0 && text[cut - 1] == ' ') --cut;
+    return cut;
+}

@@ -1,0 +1,84 @@
+// The compress pass run in-process on a hand-written TEMPFILE.BAS and a list of
+// referenced line numbers, with what it left behind.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "compress/compress_pass.hpp"
+#include "reader_harness.hpp"
+#include "shell/run_end.hpp"
+#include "shell/run_state.hpp"
+
+struct compress_options {
+    bool remove_unreferenced = false;
+    bool listing_wanted = false;
+    std::string keys = "\r";  // the drive of TEMPCOMP.BAS: the default
+    bool disk_full = false;   // TEMPCOMP.BAS a link to /dev/full
+    bool no_tempfile = false;
+};
+
+struct compress_run {
+    std::vector<std::string> lines;  // TEMPCOMP.BAS split at CR LF
+    std::string tempcomp;
+    std::string printed;
+    std::vector<frame> frames;
+    std::string error;  // the input-program error shown, or ""
+    run_end_kind ending = END_AT_EXIT_PROMPT;
+};
+
+inline std::vector<std::string> dos_split(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+inline compress_run run_compress_file(const std::string& tempfile, const std::vector<long>& referenced,
+                                      const compress_options& options = {}) {
+    temp_dir dir;
+    if (!options.no_tempfile) write_file(dir.file("TEMPFILE.BAS"), tempfile);
+    if (options.disk_full) symlink("/dev/full", dir.file("TEMPCOMP.BAS").c_str());
+    drives_reset(dir.path);
+    printer_use_path(dir.file("LPT1.PRN"));
+    std::string frames;
+    console_open_memory(&frames);
+    keyboard_open_memory(options.keys);
+    reset_run_state();
+    screen_reset();
+    state.menu_option = 5;
+    state.run_mode = 2;
+    state.remove_unreferenced = options.remove_unreferenced;
+    state.listing_wanted = options.listing_wanted;
+    std::vector<int16_t> keys;
+    for (long n : referenced) keys.push_back(static_cast<int16_t>(n - 32767));
+    compress_run result;
+    try {
+        compress_pass(keys);
+    } catch (const run_end& end) {
+        result.ending = end.kind;
+    }
+    console_close();
+    file_close_all();
+    printer_close();
+    result.tempcomp = read_file(dir.file("TEMPCOMP.BAS"));
+    result.lines = dos_split(result.tempcomp);
+    result.printed = read_file(dir.file("LPT1.PRN"));
+    result.frames = transcript_frames(frames);
+    result.error = input_program_error_shown(result.frames);
+    return result;
+}
+
+inline compress_run run_compress_pass(const std::vector<std::string>& tempfile_lines,
+                                      const std::vector<long>& referenced,
+                                      const compress_options& options = {}) {
+    return run_compress_file(dos_lines(tempfile_lines), referenced, options);
+}
