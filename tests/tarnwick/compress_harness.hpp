@@ -69,7 +69,8 @@ inline compress_run run_compress_file(const std::string& tempfile, const std::ve
     console_close();
     file_close_all();
     printer_close();
-    result.tempcomp = read_file(dir.file("TEMPCOMP.BAS"));
+    // /dev/full reads as endless zero bytes.
+    if (!options.disk_full) result.tempcomp = read_file(dir.file("TEMPCOMP.BAS"));
     result.lines = dos_split(result.tempcomp);
     result.printed = read_file(dir.file("LPT1.PRN"));
     result.frames = transcript_frames(frames);

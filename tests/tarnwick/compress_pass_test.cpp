@@ -166,7 +166,8 @@ TEST(CompressPass, DiskFullAsksAgainAndEscGivesUp) {
     full.keys = "\rX\x1b";
     compress_run r = run_compress_pass({"10 X=1", "20 DATA 1"}, {}, full);
     EXPECT_EQ(r.ending, END_AT_EXIT_PROMPT);
-    EXPECT_EQ(frames_with(r.frames, "COMPRESSED PROGRAM WRITE FAILED. DISK FULL"), 2);
+    // Two waits for a key, and the screen as the pass left it.
+    EXPECT_EQ(frames_with(r.frames, "COMPRESSED PROGRAM WRITE FAILED. DISK FULL"), 3);
     const frame& dialogue = r.frames.back();
     EXPECT_EQ(row_of(dialogue, 25), "COMPRESSED PROGRAM WRITE FAILED. DISK FULL");
     EXPECT_EQ(row_of(dialogue, 24), "CORRECT PROBLEM AND PRESS ANY KEY TO CONTINUE");
