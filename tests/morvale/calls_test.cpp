@@ -62,7 +62,7 @@ TEST(Calls, CallLinesCarryNoNumberUnderN) {
 struct call_case {
     const char* name;
     const char* call;                // source line 8, after the prelude below
-    std::vector<std::string> lines;  // numbered from 300 on
+    std::vector<std::string> lines;  // numbered from 400 on
     const char* diagnostics;
 };
 
