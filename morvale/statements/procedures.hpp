@@ -12,12 +12,12 @@ constexpr int PARAMETER_LIMIT = 20;
 struct procedure_record {
     procedure_record* left;
     procedure_record* right;
-    char* name;                  // blanks removed, upper case
-    char declaration_line[6];    // "%5u" text of the procedure's first line
+    char* name;                                 // blanks removed, upper case
+    char declaration_line[6];                   // "%5u" text of the procedure's first line
     char parameter_kinds[PARAMETER_LIMIT + 1];  // one letter (or blank) per parameter
     char* parameter_names[PARAMETER_LIMIT];     // as written after the kind prefix
-    uint16_t first_call;         // line of the first GOSUB written for it; 0 until called
-    uint16_t last_call;          // line of the latest GOSUB
+    uint16_t first_call;  // line of the first GOSUB written for it; 0 until called
+    uint16_t last_call;   // line of the latest GOSUB
 };
 
 // Null when no procedure of that name has been declared (yet).

@@ -21,13 +21,15 @@ result translate(const std::string& source, const std::string& switches = "") {
     return {t.console, read_file(dir.file("PROG.BAS")), read_file(dir.file("PROG.XMP"))};
 }
 
-std::string diagnostics_of(const std::string& map) { return map.substr(0, map.find("DECLARE")); }
+std::string diagnostics_of(const std::string& map) {
+    return map.substr(0, map.find("DECLARE"));
+}
 
 // SWAP declared at 100 (the header lines jump over it), the program at 200.
-const std::string SWAP_SOURCE = "PROCEDURE SWAP(V:A,V:B,T)]\r\nT=A: A=B: B=T\r\nPEND]\r\nPROGRAM]\r\n";
-const std::string SWAP_LINES =
-    header_lines() + numbered(15, "GOTO   200") + numbered(100, "T=A: A=B: B=T") +
-    numbered(105, "RETURN");
+const std::string SWAP_SOURCE =
+    "PROCEDURE SWAP(V:A,V:B,T)]\r\nT=A: A=B: B=T\r\nPEND]\r\nPROGRAM]\r\n";
+const std::string SWAP_LINES = header_lines() + numbered(15, "GOTO   200") +
+                               numbered(100, "T=A: A=B: B=T") + numbered(105, "RETURN");
 
 TEST(Calls, ConditionalSwap) {
     // The assignments run whatever the condition; only the GOSUB is conditional.
@@ -77,22 +79,34 @@ const call_case CALLS[] = {
     {"EmptyParentheses", "SWAP()]", {" GOSUB   100"}, ""},
     {"LeadingStatements", "K=1: PRINT \"A:B\":SWAP]", {"K=1: PRINT \"A:B\"", " GOSUB   100"}, ""},
     {"BlankAfterColon", "K=1: SWAP(X)]", {"K=1", "A=X", " GOSUB   100", "X=A"}, ""},
-    {"QuotedCommaAndNesting", "SHOW(\"A,B\",F(I,J))]",
-     {"H$=\"A,B\"", "C=F(I,J)", " GOSUB   200", "F(I,J)=C"}, ""},
+    {"QuotedCommaAndNesting",
+     "SHOW(\"A,B\",F(I,J))]",
+     {"H$=\"A,B\"", "C=F(I,J)", " GOSUB   200", "F(I,J)=C"},
+     ""},
     {"SurplusParameters", "SWAP(X)]", {"A=X", " GOSUB   100", "X=A"}, ""},
-    {"MoreArgumentsThanParameters", "SHOW(H$,N,M)]",
-     {"H$=H$", "C=N", " GOSUB   200", "N=C"}, "arguments do not match  in line 8\r\n"},
-    {"EmptyArgument", "SWAP(X,,0)]", {"A=X", " GOSUB   100", "X=A"},
+    {"MoreArgumentsThanParameters",
+     "SHOW(H$,N,M)]",
+     {"H$=H$", "C=N", " GOSUB   200", "N=C"},
      "arguments do not match  in line 8\r\n"},
-    {"NeitherArgumentNorParameter", "SWAP(X,Y,0,)]",
-     {"A=X", "B=Y", "T=0", " GOSUB   100", "X=A", "Y=B"}, ""},
-    {"ParameterNamesKeepTheirBlanks", "P(1,2,W)]",
-     {"X=1", " Y=2", " V:Z=W", " GOSUB   300"}, ""},
+    {"EmptyArgument",
+     "SWAP(X,,0)]",
+     {"A=X", " GOSUB   100", "X=A"},
+     "arguments do not match  in line 8\r\n"},
+    {"NeitherArgumentNorParameter",
+     "SWAP(X,Y,0,)]",
+     {"A=X", "B=Y", "T=0", " GOSUB   100", "X=A", "Y=B"},
+     ""},
+    {"ParameterNamesKeepTheirBlanks", "P(1,2,W)]", {"X=1", " Y=2", " V:Z=W", " GOSUB   300"}, ""},
     {"UnknownName", "NOPE(1)]", {}, "NOPE not in procedure list in line 8\r\n"},
     {"BlankInsideTheArguments", "SWAP(X, Y)]", {}, "Y) not in procedure list in line 8\r\n"},
     {"LineEndingInAColon", "SWAP:]", {"SWAP"}, " not in procedure list in line 8\r\n"},
     {"PrefixWithoutCall", "IF A THEN ]", {}, " not in procedure list in line 8\r\n"},
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const call_case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CallCase : public testing::TestWithParam<call_case> {};
 
@@ -131,8 +145,8 @@ TEST(Calls, OverlongLinesAreReportedNotWritten) {
     std::string parameter(200, 'R');
     std::string value(200, '7');
     std::string condition = "IF " + std::string(239, 'A') + " THEN";
-    result r = translate("PROCEDURE Q(V:" + parameter + ")]\r\nPEND]\r\nPROGRAM]\r\n" +
-                         condition + " Q]\r\nQ(" + value + ")]\r\n");
+    result r = translate("PROCEDURE Q(V:" + parameter + ")]\r\nPEND]\r\nPROGRAM]\r\n" + condition +
+                         " Q]\r\nQ(" + value + ")]\r\n");
     // The first GOSUB, and the second call's assignments both ways, would pass
     // 255 characters: each is reported and left out, and a GOSUB not written
     // is no call in the map.

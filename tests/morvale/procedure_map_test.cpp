@@ -1,17 +1,19 @@
 // The procedure table at the end of the map file: its lines, their order, and
 // the map's open tried again at the end.
+#include "statements/procedure_map.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "harness.hpp"
-#include "statements/procedure_map.hpp"
 
 namespace {
 
 const char HEADER[] = "DECLARE  FIRST    LAST  TY NAME\r\n";
 
-std::string translate_map(const std::string& source, const std::string& argument = "PROG,PROG,PROG/B",
+std::string translate_map(const std::string& source,
+                          const std::string& argument = "PROG,PROG,PROG/B",
                           translation* t = nullptr, const std::string& keys = "") {
     temp_dir dir;
     write_file(dir.file("PROG.SBL"), source);
@@ -72,8 +74,8 @@ TEST(ProcedureMap, MapNamedAsTheOutputLeavesTheOutputAlone) {
     temp_dir dir;
     write_file(dir.file("PROG.SBL"), "X=1\r\n");
     translate_in(dir, "PROG,OUT,OUT.BAS/B");
-    EXPECT_EQ(read_file(dir.file("OUT.BAS")), header_lines() + numbered(15, "X=1") +
-                                                  numbered(20, "END") + "\x1a");
+    EXPECT_EQ(read_file(dir.file("OUT.BAS")),
+              header_lines() + numbered(15, "X=1") + numbered(20, "END") + "\x1a");
 }
 
 TEST(ProcedureMap, OpenIsTriedAgainAtTheEnd) {

@@ -21,13 +21,18 @@ result translate(const std::string& source, const std::string& switches = "",
     temp_dir dir;
     write_file(dir.file("PROG.SBL"), source);
     translation t = translate_in(dir, "PROG,PROG,PROG/B" + switches, "", adjust);
-    return {t.exit_code, t.console, read_file(dir.file("PROG.BAS")), read_file(dir.file("PROG.XMP"))};
+    return {t.exit_code, t.console, read_file(dir.file("PROG.BAS")),
+            read_file(dir.file("PROG.XMP"))};
 }
 
 // A line under /N that carries no number.
-std::string unnumbered(const std::string& text) { return "      " + text + "\r\n"; }
+std::string unnumbered(const std::string& text) {
+    return "      " + text + "\r\n";
+}
 
-std::string ending(unsigned number) { return numbered(number, "END") + "\x1a"; }
+std::string ending(unsigned number) {
+    return numbered(number, "END") + "\x1a";
+}
 
 const char LAYOUT_SOURCE[] =
     "INITIAL]\r\nN=10\r\nINITEND]\r\n"
@@ -157,6 +162,11 @@ const failure_case FAILURES[] = {
      numbered(15, "GOTO 65529") + numbered(100, "X=1") + numbered(105, "RETURN"), 110},
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const failure_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ProcedureFailure : public testing::TestWithParam<failure_case> {};
 
 TEST_P(ProcedureFailure, ReportsAndRecovers) {
@@ -175,12 +185,12 @@ INSTANTIATE_TEST_SUITE_P(Procedures, ProcedureFailure, testing::ValuesIn(FAILURE
 
 TEST(Procedures, PendDiscardsOpenBlocksReportingTheInnermost) {
     // Three blocks left open inside the first procedure, the newest opened at line 7.
-    result r = translate("PROCEDURE A]\r\nPEND]\r\nPROCEDURE B]\r\nPEND]\r\n", "",
-                         [](run_state& run) {
-                             push_block(run, 100, 3, BLOCK_IF);
-                             push_block(run, 0, 5, BLOCK_FOR);
-                             push_block(run, 200, 7, BLOCK_IF);
-                         });
+    result r =
+        translate("PROCEDURE A]\r\nPEND]\r\nPROCEDURE B]\r\nPEND]\r\n", "", [](run_state& run) {
+            push_block(run, 100, 3, BLOCK_IF);
+            push_block(run, 0, 5, BLOCK_FOR);
+            push_block(run, 200, 7, BLOCK_IF);
+        });
     // Reported once, at the opening line; the second PEND finds the stack empty.
     EXPECT_EQ(r.map.substr(0, r.map.find("DECLARE")),
               "Unmatched statements in Procedure in line 7\r\n");
@@ -205,8 +215,8 @@ TEST(Procedures, RepeatedDefinitionIsSkippedUpToItsPend) {
 
 TEST(Procedures, RepeatedDefinitionWithoutPendRunsToTheEnd) {
     result r = translate("PROCEDURE P]\r\nPEND]\r\nPROCEDURE P]\r\nX=1\r\nPROGRAM]\r\nY=2\r\n");
-    EXPECT_EQ(r.output, header_lines() + numbered(15, "GOTO 65529") + numbered(100, "RETURN") +
-                            ending(200));
+    EXPECT_EQ(r.output,
+              header_lines() + numbered(15, "GOTO 65529") + numbered(100, "RETURN") + ending(200));
 }
 
 TEST(Procedures, ManyParametersKeepTheFirstTwenty) {
