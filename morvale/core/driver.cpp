@@ -11,6 +11,7 @@
 #include "platform/files.hpp"
 #include "statements/dispatch.hpp"
 #include "statements/handlers.hpp"
+#include "statements/procedure_map.hpp"
 
 namespace {
 
@@ -93,7 +94,7 @@ void finish_run(run_state& run) {
     char end[] = "END";
     emit_line(run, end);
     close_output(run);
-    close_map_file(run);
+    write_procedure_map(run);
 }
 
 void stop_run(int exit_code) { throw run_stopped{exit_code}; }

@@ -92,6 +92,12 @@ struct run_state {
 
     // Programs and procedures.
     procedure_record* procedure_table = nullptr;
+    procedure_record* error_procedure = nullptr;
+    bool inside_procedure = false;
+    // The header lines open the first initialisation block, so that a source
+    // that starts with a procedure jumps over it instead of running into it.
+    bool inside_initial = true;
+    int32_t pending_initend_jump = 0;  // placeholder of the last INITEND; 0 for none
 
     // Labels and jumps still waiting for their label.
     label_record* label_list = nullptr;
