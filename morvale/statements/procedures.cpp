@@ -10,13 +10,8 @@
 #include "platform/console.hpp"
 #include "statements/block_stack.hpp"
 #include "statements/dispatch.hpp"
+#include "statements/do_loops.hpp"
 #include "statements/handlers.hpp"
-
-// Empties the BREAK and CONTINUE lists, reporting every exit no loop took.
-// The DO loops declare it in statements/do_loops.hpp; the weak definition
-// below stands in for it until they are built and goes once they are.
-void close_loop_lists_at_pend(run_state& run);
-__attribute__((weak)) void close_loop_lists_at_pend(run_state&) {}
 
 namespace {
 
