@@ -11,6 +11,7 @@
 #include "platform/files.hpp"
 #include "statements/dispatch.hpp"
 #include "statements/handlers.hpp"
+#include "statements/procedures.hpp"
 #include "statements/procedure_map.hpp"
 
 namespace {
@@ -91,6 +92,7 @@ void translate_plain_line(run_state& run, char* line) {
 }
 
 void finish_run(run_state& run) {
+    lead_open_initend_to_end(run);
     char end[] = "END";
     emit_line(run, end);
     close_output(run);

@@ -98,6 +98,7 @@ struct run_state {
     // that starts with a procedure jumps over it instead of running into it.
     bool inside_initial = true;
     int32_t pending_initend_jump = 0;  // placeholder of the last INITEND; 0 for none
+    bool initend_jump_open = false;    // that jump still waits for its target
 
     // Labels and jumps still waiting for their label.
     label_record* label_list = nullptr;

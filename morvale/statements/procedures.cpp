@@ -137,6 +137,7 @@ void initial_statement(run_state& run) {
         patch_placeholder(run, run.pending_initend_jump, run.line_number_text);
         force_line_number(run);
     }
+    run.initend_jump_open = false;
     run.inside_initial = true;
 }
 
@@ -144,7 +145,15 @@ void initend_statement(run_state& run) {
     char jump[] = "GOTO 65529";
     emit_line(run, jump);
     run.pending_initend_jump = placeholder_position(run);
+    run.initend_jump_open = true;
     run.inside_initial = false;
+}
+
+void lead_open_initend_to_end(run_state& run) {
+    if (!run.initend_jump_open) return;
+    patch_placeholder(run, run.pending_initend_jump, run.line_number_text);
+    force_line_number(run);
+    run.initend_jump_open = false;
 }
 
 void program_statement(run_state& run) {

@@ -109,8 +109,8 @@ TEST(Procedures, SourceThatOpensWithAProcedureJumpsOverIt) {
 
 TEST(Procedures, ProcedureAfterProgramClosesTheProgramWithAJump) {
     result r = translate("PROGRAM]\r\nX=1\r\nPROCEDURE ERROR]\r\nRESUME NEXT\r\nPEND]\r\n");
-    // No ON ERROR GOTO: the error procedure came too late; the jump stays open.
-    EXPECT_EQ(r.output, header_lines() + numbered(100, "X=1") + numbered(105, "GOTO 65529") +
+    // No ON ERROR GOTO: the error procedure came too late; the main program's closing jump leads to END.
+    EXPECT_EQ(r.output, header_lines() + numbered(100, "X=1") + numbered(105, "GOTO   210") +
                             numbered(200, "RESUME NEXT") + numbered(205, "RETURN") + ending(210));
 }
 
@@ -150,7 +150,7 @@ const failure_case FAILURES[] = {
     {"ExtraPend", "X=1\r\nPEND]\r\n", "Extra PEND] in line 2\r\n", numbered(15, "X=1"), 20},
     {"ProcedureInsideProcedure", "PROCEDURE A]\r\nX=1\r\nPROCEDURE B]\r\nY=2\r\nPEND]\r\n",
      "Missing pend in line 3\r\n",
-     numbered(15, "GOTO 65529") + numbered(100, "X=1") + numbered(105, " return") +
+     numbered(15, "GOTO   210") + numbered(100, "X=1") + numbered(105, " return") +
          numbered(200, "Y=2") + numbered(205, "RETURN"),
      210},
     {"ProgramInsideProcedure", "PROCEDURE A]\r\nX=1\r\nPROGRAM]\r\nY=2\r\n",
@@ -159,7 +159,7 @@ const failure_case FAILURES[] = {
          numbered(200, "Y=2"),
      205},
     {"PendWithLeadingStatement", "PROCEDURE A]\r\nX=1: PEND]\r\n", "",
-     numbered(15, "GOTO 65529") + numbered(100, "X=1") + numbered(105, "RETURN"), 110},
+     numbered(15, "GOTO   110") + numbered(100, "X=1") + numbered(105, "RETURN"), 110},
 };
 
 // Test names show the case, not its bytes.
@@ -194,7 +194,7 @@ TEST(Procedures, PendDiscardsOpenBlocksReportingTheInnermost) {
     // Reported once, at the opening line; the second PEND finds the stack empty.
     EXPECT_EQ(r.map.substr(0, r.map.find("DECLARE")),
               "Unmatched statements in Procedure in line 7\r\n");
-    EXPECT_EQ(r.output, header_lines() + numbered(15, "GOTO 65529") + numbered(100, "RETURN") +
+    EXPECT_EQ(r.output, header_lines() + numbered(15, "GOTO   205") + numbered(100, "RETURN") +
                             numbered(200, "RETURN") + ending(205));
 }
 
@@ -216,7 +216,7 @@ TEST(Procedures, RepeatedDefinitionIsSkippedUpToItsPend) {
 TEST(Procedures, RepeatedDefinitionWithoutPendRunsToTheEnd) {
     result r = translate("PROCEDURE P]\r\nPEND]\r\nPROCEDURE P]\r\nX=1\r\nPROGRAM]\r\nY=2\r\n");
     EXPECT_EQ(r.output,
-              header_lines() + numbered(15, "GOTO 65529") + numbered(100, "RETURN") + ending(200));
+              header_lines() + numbered(15, "GOTO   200") + numbered(100, "RETURN") + ending(200));
 }
 
 TEST(Procedures, ManyParametersKeepTheFirstTwenty) {
@@ -312,6 +312,20 @@ TEST(Procedures, TranslatedProgramRunsInTheInterpreter) {
               "  200     515     540      SHOW\r\n"
               "  100     315     560   VV SWAP\r\n"
               "\x1a");
+}
+
+// A procedure written after the main program: the program ends at END instead
+// of jumping to a line that does not exist.
+TEST(Procedures, MainProgramBeforeItsProceduresEndsAtEnd) {
+    if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
+    temp_dir dir;
+    write_file(dir.file("MAIN.SBL"),
+               "PROGRAM]\r\nPRINT \"DONE\"\r\n"
+               "PROCEDURE LATER]\r\nPRINT \"NEVER\"\r\nPEND]\r\n");
+    run_result r = run_program(PROGRAM_BIN, {"MAIN,MAIN,MAIN/B"}, "", dir.path);
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::string out = run_in_interpreter(dir.path, "MAIN.BAS", {});
+    EXPECT_EQ(out.substr(0, out.rfind("Ok\xff\r\n")), "DONE\r\n");
 }
 
 }  // namespace
