@@ -1,0 +1,133 @@
+#include "xref/reference_file.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/files.hpp"
+#include "platform/screen.hpp"
+#include "shell/errors.hpp"
+#include "shell/run_state.hpp"
+#include "xref/reference_table.hpp"
+#include "xref/table_sorts.hpp"
+
+namespace {
+
+constexpr int RECORD_LENGTH = 4;
+constexpr int WRITING_RECORD = 1;
+constexpr int READING_RECORD = 6;
+// Records read per system call while gathering an entry's lines.
+constexpr long BLOCK_RECORDS = 16384;
+
+unsigned char block[BLOCK_RECORDS * RECORD_LENGTH];
+
+void put_key(unsigned char* bytes, int16_t value) {
+    auto u = static_cast<uint16_t>(value);
+    bytes[0] = static_cast<unsigned char>(u & 0xFF);
+    bytes[1] = static_cast<unsigned char>(u >> 8);
+}
+
+int16_t get_key(const unsigned char* bytes) {
+    return static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | bytes[1] << 8));
+}
+
+// The dialogue of a failed record write or read; returns for the retry of the
+// action pending_file_action names.
+void record_failure(int error) {
+    if (state.pending_file_action != WRITING_RECORD && state.pending_file_action != READING_RECORD)
+        program_trap("PROGRAM TRAP REACHED - RANDOM IO ROUTINES");
+    int row = screen.row, col = screen.col;
+    lookup_error_text(error);
+    retry_dialogue("INPUT/OUTPUT ERROR ON FILE :" + state.xref_drive + XREF_FILE_NAME + " : " +
+                       state.error_text,
+                   RETRY_RECORD);
+    screen_colour(7, 0);
+    clear_status_lines();
+    screen_locate(row, col);
+}
+
+// Reads count records from record first on, retrying the same block after a
+// failure; records past the end of the file read as zeros, as BASIC's GET does.
+void read_records(long first, long count) {
+    for (;;) {
+        state.pending_file_action = READING_RECORD;
+        long got = 0;
+        int error = file_get_records(XREF_FILE, first, count, block, got);
+        if (error == 0) {
+            std::fill(block + got * RECORD_LENGTH, block + count * RECORD_LENGTH, 0);
+            return;
+        }
+        record_failure(error);
+    }
+}
+
+// A buffer filled to the brim can only come from a program that repeats line
+// numbers: its lines are put in order and taken once each, which makes room
+// for every distinct line.
+void compact_buffer(reference_buffer& buffer) {
+    sort_reference_buffer(buffer);
+    long kept = 0;
+    for (long i = 0; i < buffer.count; ++i)
+        if (kept == 0 || buffer.lines[kept - 1] != buffer.lines[i])
+            buffer.lines[kept++] = buffer.lines[i];
+    buffer.count = kept;
+}
+
+void append_line(reference_buffer& buffer, int16_t line_key) {
+    if (buffer.count > 0 && buffer.lines[buffer.count - 1] == line_key) return;
+    if (buffer.count == BUFFER_LINES) compact_buffer(buffer);
+    if (buffer.count == BUFFER_LINES) return;  // every line key is there already
+    buffer.lines[buffer.count++] = line_key;
+}
+
+}  // namespace
+
+void open_reference_file() {
+    if (state.reference_file_open) return;
+    state.reference_file_open = true;
+    state.error_text = "";
+    int error = file_open_random(XREF_FILE, state.xref_drive + XREF_FILE_NAME, RECORD_LENGTH);
+    if (error == 0) return;
+    int row = screen.row, col = screen.col;
+    lookup_error_text(error);
+    retry_dialogue(state.activity_text + " OPEN ON " + XREF_FILE_NAME + " FAILED. " +
+                       state.error_text,
+                   RETRY_OPEN);
+    clear_status_lines();
+    screen_locate(row, col);
+    state.reference_file_open = false;
+}
+
+void write_reference_record(int16_t key, int16_t line_key) {
+    open_reference_file();
+    unsigned char record[RECORD_LENGTH];
+    put_key(record, key);
+    put_key(record + 2, line_key);
+    ++state.records_written;
+    for (;;) {
+        state.pending_file_action = WRITING_RECORD;
+        int error = file_put_record(XREF_FILE, state.records_written, record);
+        if (error == 0) return;
+        record_failure(error);
+    }
+}
+
+reference_record read_reference_record(long n) {
+    read_records(n, 1);
+    return {get_key(block), get_key(block + 2)};
+}
+
+void gather_entry_lines(int16_t key, int16_t entry_slot) {
+    reference_buffer& buffer = xref.buffer;
+    buffer.key = key;
+    buffer.count = 0;
+    buffer.entry_slot = entry_slot;
+    for (long first = 1; first <= state.records_written; first += BLOCK_RECORDS) {
+        long count = std::min(BLOCK_RECORDS, state.records_written - first + 1);
+        read_records(first, count);
+        for (long i = 0; i < count; ++i) {
+            const unsigned char* record = block + i * RECORD_LENGTH;
+            if (get_key(record) == key) append_line(buffer, get_key(record + 2));
+        }
+    }
+    sort_reference_buffer(buffer);
+}

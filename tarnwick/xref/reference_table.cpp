@@ -1,0 +1,21 @@
+#include "xref/reference_table.hpp"
+
+#include "shell/run_state.hpp"
+
+reference_tables xref;
+
+int table_size(int run_mode) { return run_mode == 4 ? RESERVED_WORD_COUNT : TABLE_SLOTS; }
+
+void prepare_reference_tables(int run_mode) {
+    if (run_mode == 3 || run_mode == 4) load_reserved_words(xref.reserved);
+    if (run_mode < 2) return;
+    xref.buffer.key = EMPTY_KEY;
+    xref.buffer.count = 0;
+    xref.buffer.entry_slot = EMPTY_KEY;
+    for (int slot = 1; slot <= TABLE_SLOTS; ++slot) {
+        xref.slots[slot] = {EMPTY_KEY, 0, 0, EMPTY_KEY};
+        xref.names[slot][0] = '\0';
+    }
+    xref.slots_used = 1;
+    xref.page_line_count = 0;
+}
