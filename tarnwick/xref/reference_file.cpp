@@ -72,11 +72,14 @@ void compact_buffer(reference_buffer& buffer) {
     buffer.count = kept;
 }
 
-void append_line(reference_buffer& buffer, int16_t line_key) {
-    if (buffer.count > 0 && buffer.lines[buffer.count - 1] == line_key) return;
-    if (buffer.count == BUFFER_LINES) compact_buffer(buffer);
-    if (buffer.count == BUFFER_LINES) return;  // every line key is there already
-    buffer.lines[buffer.count++] = line_key;
+// Returns whether the buffer had to be compacted.
+bool append_line(reference_buffer& buffer, int16_t line_key) {
+    if (buffer.count > 0 && buffer.lines[buffer.count - 1] == line_key) return false;
+    bool full = buffer.count == BUFFER_LINES;
+    if (full) compact_buffer(buffer);
+    // A buffer still full holds every line key already.
+    if (buffer.count < BUFFER_LINES) buffer.lines[buffer.count++] = line_key;
+    return full;
 }
 
 }  // namespace
@@ -121,13 +124,19 @@ void gather_entry_lines(int16_t key, int16_t entry_slot) {
     buffer.key = key;
     buffer.count = 0;
     buffer.entry_slot = entry_slot;
+    bool compacted = false;
     for (long first = 1; first <= state.records_written; first += BLOCK_RECORDS) {
         long count = std::min(BLOCK_RECORDS, state.records_written - first + 1);
         read_records(first, count);
         for (long i = 0; i < count; ++i) {
             const unsigned char* record = block + i * RECORD_LENGTH;
-            if (get_key(record) == key) append_line(buffer, get_key(record + 2));
+            if (get_key(record) == key) compacted |= append_line(buffer, get_key(record + 2));
         }
     }
-    sort_reference_buffer(buffer);
+    // Once compacted, every line is taken once, also those gathered after it.
+    if (compacted) {
+        compact_buffer(buffer);
+    } else {
+        sort_reference_buffer(buffer);
+    }
 }
