@@ -13,6 +13,7 @@
 #include "shell/run_state.hpp"
 #include "shell/work_files.hpp"
 #include "xref/printer.hpp"
+#include "xref/reference_file.hpp"
 #include "xref/reference_table.hpp"
 #include "xref/reports.hpp"
 #include "xref/table_sorts.hpp"
@@ -28,6 +29,7 @@ constexpr int CURSOR_TOP = 0;
 constexpr int CURSOR_BOTTOM = 7;
 
 void initialise() {
+    close_reference_file();
     file_close_all();
     printer_close();
     reset_run_state();
@@ -98,6 +100,7 @@ run_end_kind ending_of(Part part) {
 
 // The end of a run without the exit prompt: files closed, nothing deleted.
 void close_everything() {
+    close_reference_file();
     file_close_all();
     printer_close();
 }

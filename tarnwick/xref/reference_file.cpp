@@ -15,10 +15,16 @@ namespace {
 constexpr int RECORD_LENGTH = 4;
 constexpr int WRITING_RECORD = 1;
 constexpr int READING_RECORD = 6;
-// Records read per system call while gathering an entry's lines.
-constexpr long BLOCK_RECORDS = 16384;
+// Records read per system call while gathering an entry's lines, and records
+// written per system call during the line pass.
+constexpr long BLOCK_RECORDS = 65536;
+constexpr long WRITE_RECORDS = 16384;
 
 unsigned char block[BLOCK_RECORDS * RECORD_LENGTH];
+
+// Records not yet in the file: they follow the last record the file holds.
+unsigned char unwritten[WRITE_RECORDS * RECORD_LENGTH];
+long unwritten_count = 0;
 
 void put_key(unsigned char* bytes, int16_t value) {
     auto u = static_cast<uint16_t>(value);
@@ -88,6 +94,7 @@ void open_reference_file() {
     if (state.reference_file_open) return;
     state.reference_file_open = true;
     state.error_text = "";
+    unwritten_count = 0;
     int error = file_open_random(XREF_FILE, state.xref_drive + XREF_FILE_NAME, RECORD_LENGTH);
     if (error == 0) return;
     int row = screen.row, col = screen.col;
@@ -102,19 +109,37 @@ void open_reference_file() {
 
 void write_reference_record(int16_t key, int16_t line_key) {
     open_reference_file();
-    unsigned char record[RECORD_LENGTH];
+    unsigned char* record = unwritten + unwritten_count * RECORD_LENGTH;
     put_key(record, key);
     put_key(record + 2, line_key);
     ++state.records_written;
-    for (;;) {
+    if (++unwritten_count == WRITE_RECORDS) flush_reference_records();
+}
+
+void flush_reference_records() {
+    while (unwritten_count > 0) {
         state.pending_file_action = WRITING_RECORD;
-        int error = file_put_record(XREF_FILE, state.records_written, record);
-        if (error == 0) return;
-        record_failure(error);
+        long first = state.records_written - unwritten_count + 1;
+        int error = file_put_records(XREF_FILE, first, unwritten_count, unwritten);
+        if (error == 0) {
+            unwritten_count = 0;
+        } else {
+            record_failure(error);
+        }
     }
 }
 
+void close_reference_file() {
+    if (unwritten_count > 0) {
+        long first = state.records_written - unwritten_count + 1;
+        file_put_records(XREF_FILE, first, unwritten_count, unwritten);
+    }
+    unwritten_count = 0;
+    file_close(XREF_FILE);
+}
+
 reference_record read_reference_record(long n) {
+    flush_reference_records();
     read_records(n, 1);
     return {get_key(block), get_key(block + 2)};
 }
@@ -125,12 +150,16 @@ void gather_entry_lines(int16_t key, int16_t entry_slot) {
     buffer.count = 0;
     buffer.entry_slot = entry_slot;
     bool compacted = false;
+    flush_reference_records();
+    const unsigned char low = static_cast<unsigned char>(static_cast<uint16_t>(key) & 0xFF);
+    const unsigned char high = static_cast<unsigned char>(static_cast<uint16_t>(key) >> 8);
     for (long first = 1; first <= state.records_written; first += BLOCK_RECORDS) {
         long count = std::min(BLOCK_RECORDS, state.records_written - first + 1);
         read_records(first, count);
         for (long i = 0; i < count; ++i) {
             const unsigned char* record = block + i * RECORD_LENGTH;
-            if (get_key(record) == key) compacted |= append_line(buffer, get_key(record + 2));
+            if (record[0] == low && record[1] == high)
+                compacted |= append_line(buffer, get_key(record + 2));
         }
     }
     // Once compacted, every line is taken once, also those gathered after it.

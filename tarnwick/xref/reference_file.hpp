@@ -13,8 +13,15 @@ inline const char XREF_FILE_NAME[] = "LINENOS.XRF";
 // run. After a failure and its dialogue error_text is left non-empty, so that
 // the caller asks for the drive again.
 void open_reference_file();
-// Appends the record (key, line_key) as record records_written + 1.
+// Appends the record (key, line_key) as record records_written + 1. Records
+// go to the file in blocks; a block that cannot be written shows the dialogue
+// and is written again at the same record numbers.
 void write_reference_record(int16_t key, int16_t line_key);
+// Writes the records still held back; reading the file does it first.
+void flush_reference_records();
+// At the end of a run, however it ended: the records held back are written
+// once more without a dialogue (nothing is waited for any more) and file 3 closed.
+void close_reference_file();
 
 struct reference_record {
     int16_t key;

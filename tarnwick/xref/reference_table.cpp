@@ -1,5 +1,7 @@
 #include "xref/reference_table.hpp"
 
+#include <cstring>
+
 #include "shell/run_state.hpp"
 
 reference_tables xref;
@@ -16,6 +18,7 @@ void prepare_reference_tables(int run_mode) {
         xref.slots[slot] = {EMPTY_KEY, 0, 0, EMPTY_KEY};
         xref.names[slot][0] = '\0';
     }
+    std::memset(xref.slot_of_key, 0, sizeof xref.slot_of_key);
     xref.slots_used = 1;
     xref.page_line_count = 0;
 }

@@ -35,6 +35,9 @@ struct reference_tables {
     reference_slot slots[TABLE_SLOTS + 1];           // slots[1..TABLE_SLOTS]
     char names[TABLE_SLOTS + 1][NAME_LIMIT + 1];     // "" when free
     int slots_used;                                  // highest slot taken, 1 before any
+    // Run mode 2, during the line pass: the slot of each line key (index key +
+    // 32768), 0 for none, so that a reference finds its entry at once.
+    int16_t slot_of_key[65536];
     reserved_word_table reserved;                    // loaded in run modes 3 and 4
     reference_buffer buffer;
     int page_line_count;                             // printer lines on the current page

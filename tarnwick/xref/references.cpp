@@ -142,16 +142,15 @@ void copy_name(char* name, std::string_view word) {
     name[word.size()] = '\0';
 }
 
-// The slot of a referenced line number: its entry, or a new one.
+// The slot of a referenced line number: its entry, or the next free slot.
 int line_number_slot(int16_t key) {
-    for (int slot = 1; slot <= TABLE_SLOTS; ++slot) {
-        if (xref.slots[slot].key == key) return slot;
-        if (xref.slots[slot].key == EMPTY_KEY) {
-            xref.slots_used = slot;
-            return slot;
-        }
-    }
-    input_program_error(6);
+    int16_t& known = xref.slot_of_key[key + 32768];
+    if (known != 0) return known;
+    int slot = xref.slots[1].key == EMPTY_KEY ? 1 : xref.slots_used + 1;
+    if (slot > TABLE_SLOTS) input_program_error(6);
+    xref.slots_used = slot;
+    known = static_cast<int16_t>(slot);
+    return slot;
 }
 
 int data_name_slot(std::string_view word) {

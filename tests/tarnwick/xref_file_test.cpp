@@ -42,7 +42,8 @@ TEST(XrefFile, DiskFullShowsTheRecordDialogueAndRetriesTheSameRecord) {
     ASSERT_EQ(file_open_random(XREF_FILE, "FULL.XRF", 4), 0);
     state.xref_drive = "C:";
     screen_locate(7, 3);
-    EXPECT_EQ(session.collect({{10, {"GOTO 20"}}}), END_AT_EXIT_PROMPT);
+    EXPECT_EQ(session.collect({{10, {"GOTO 20"}}}), -1);
+    EXPECT_EQ(session.ending([] { flush_reference_records(); }), END_AT_EXIT_PROMPT);
     auto frames = transcript_frames(session.frames);
     ASSERT_EQ(frames.size(), 2u);
     for (const auto& f : frames) {

@@ -50,6 +50,7 @@ struct xref_session {
         if (option != 5) open_reference_file();
     }
     ~xref_session() {
+        close_reference_file();
         file_close_all();
         printer_close();
         clock_follow_host();
@@ -92,7 +93,10 @@ struct xref_session {
         printer_close();
         return read_file(dir.file("LPT1.PRN"));
     }
-    std::string xrf() { return read_file(dir.file("LINENOS.XRF")); }
+    std::string xrf() {
+        flush_reference_records();
+        return read_file(dir.file("LINENOS.XRF"));
+    }
 
     // The entries of the table in slot order: (line number or name, ref_count).
     std::vector<std::pair<std::string, long>> entries() const {
