@@ -6,8 +6,6 @@
 
 reference_tables xref;
 
-int table_size(int run_mode) { return run_mode == 4 ? RESERVED_WORD_COUNT : TABLE_SLOTS; }
-
 void prepare_reference_tables(int run_mode) {
     if (run_mode == 3 || run_mode == 4) load_reserved_words(xref.reserved);
     if (run_mode < 2) return;

@@ -45,9 +45,6 @@ struct reference_tables {
 
 extern reference_tables xref;
 
-// The slots in use for the run mode: TABLE_SLOTS, or one per reserved word.
-int table_size(int run_mode);
-
 // Loads the reserved words (run modes 3 and 4) and clears the table, the name
 // list and the buffer (run mode 2 and above); run mode 1 uses none of them.
 void prepare_reference_tables(int run_mode);
