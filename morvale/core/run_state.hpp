@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 
 constexpr int LINE_CAPACITY = 256;    // the driver's line buffer; lines hold at most 255
 constexpr int FIELD_LIMIT = 47;       // file-name answers and the include directory
@@ -103,6 +105,8 @@ struct run_state {
     // Labels and jumps still waiting for their label.
     label_record* label_list = nullptr;
     pending_reference* pending_list = nullptr;
+    // The newest label of each name, so that a lookup does not walk the list.
+    std::unordered_map<std::string_view, label_record*> label_index;
 
     // Memory the host lets the buffers take; lowered by tests to force stream mode.
     size_t memory_available = SIZE_MAX;
