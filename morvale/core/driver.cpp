@@ -11,6 +11,8 @@
 #include "platform/files.hpp"
 #include "statements/dispatch.hpp"
 #include "statements/handlers.hpp"
+#include "statements/procedures.hpp"
+#include "statements/procedure_map.hpp"
 
 namespace {
 
@@ -90,10 +92,11 @@ void translate_plain_line(run_state& run, char* line) {
 }
 
 void finish_run(run_state& run) {
+    lead_open_initend_to_end(run);
     char end[] = "END";
     emit_line(run, end);
     close_output(run);
-    close_map_file(run);
+    write_procedure_map(run);
 }
 
 void stop_run(int exit_code) { throw run_stopped{exit_code}; }

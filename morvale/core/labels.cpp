@@ -31,11 +31,10 @@ namespace {
 
 constexpr int LABEL_NAME_FLAGS = EDIT_REMOVE_WHITE | EDIT_PROTECT_QUOTES | EDIT_UPPER;
 
-// Newest first: after a second definition the jumps go to the second.
+// The newest definition: after a second one the jumps go to the second.
 const label_record* find_label(const run_state& run, const char* name) {
-    for (const label_record* label = run.label_list; label; label = label->link)
-        if (std::strcmp(label->name, name) == 0) return label;
-    return nullptr;
+    auto found = run.label_index.find(name);
+    return found == run.label_index.end() ? nullptr : found->second;
 }
 
 int add_pending_reference(run_state& run, const char* name, int32_t position) {
@@ -78,6 +77,7 @@ int add_label(run_state& run, const char* name) {
     label->name = copy;
     std::memcpy(label->number_text, run.line_number_text, sizeof label->number_text);
     run.label_list = label;
+    run.label_index[label->name] = label;
     return 0;
 }
 
@@ -120,6 +120,7 @@ void report_unresolved_labels(run_state& run) {
 }
 
 void free_labels(run_state& run) {
+    run.label_index.clear();
     while (label_record* label = run.label_list) {
         run.label_list = label->link;
         free_text(label->name);

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 
 constexpr int LINE_CAPACITY = 256;    // the driver's line buffer; lines hold at most 255
 constexpr int FIELD_LIMIT = 47;       // file-name answers and the include directory
@@ -92,10 +94,19 @@ struct run_state {
 
     // Programs and procedures.
     procedure_record* procedure_table = nullptr;
+    procedure_record* error_procedure = nullptr;
+    bool inside_procedure = false;
+    // The header lines open the first initialisation block, so that a source
+    // that starts with a procedure jumps over it instead of running into it.
+    bool inside_initial = true;
+    int32_t pending_initend_jump = 0;  // placeholder of the last INITEND; 0 for none
+    bool initend_jump_open = false;    // that jump still waits for its target
 
     // Labels and jumps still waiting for their label.
     label_record* label_list = nullptr;
     pending_reference* pending_list = nullptr;
+    // The newest label of each name, so that a lookup does not walk the list.
+    std::unordered_map<std::string_view, label_record*> label_index;
 
     // Memory the host lets the buffers take; lowered by tests to force stream mode.
     size_t memory_available = SIZE_MAX;

@@ -39,67 +39,41 @@ void emit_leading_text(run_state& run, const bracket_line& line) {
 }
 
 void on_if_opener(run_state& run, bracket_line& line) { if_opener(run, line.text, line.keyword()); }
-void on_if_closer(run_state& run, bracket_line& line) {
-    emit_leading_text(run, line);
-    if_closer(run);
-}
-void on_else(run_state& run, bracket_line& line) {
-    emit_leading_text(run, line);
-    else_statement(run);
-}
 void on_do(run_state& run, bracket_line& line) { do_statement(run, line.without_keyword()); }
-void on_loop_end(run_state& run, bracket_line& line) {
-    emit_leading_text(run, line);
-    loop_end(run);
-}
 void on_break(run_state& run, bracket_line& line) { break_statement(run, line.without_keyword()); }
 void on_continue(run_state& run, bracket_line& line) {
     continue_statement(run, line.without_keyword());
 }
-void on_pend(run_state& run, bracket_line& line) {
-    emit_leading_text(run, line);
-    pend_statement(run);
-}
 void on_selection(run_state& run, bracket_line& line) { selection_line(run, line.text, line.length); }
-void on_otherwise(run_state& run, bracket_line& line) {
-    emit_leading_text(run, line);
-    otherwise_statement(run);
-}
 void on_case_opener(run_state& run, bracket_line& line) {
     char* text = split_leading_statements(run, line.text, line.length);
     case_opener(run, text, static_cast<int>(std::strlen(text)));
 }
-void on_case_closer(run_state& run, bracket_line& line) {
-    emit_leading_text(run, line);
-    case_closer(run);
-}
-void on_initial(run_state& run, bracket_line& line) {
-    emit_leading_text(run, line);
-    initial_statement(run);
-}
-void on_initend(run_state& run, bracket_line& line) {
-    emit_leading_text(run, line);
-    initend_statement(run);
-}
-void on_program(run_state& run, bracket_line& line) {
-    emit_leading_text(run, line);
-    program_statement(run);
-}
 
-struct statement_keyword {
+// Keyword words whose handler works on the line's text.
+struct text_keyword {
     const char* word;
     void (*handle)(run_state& run, bracket_line& line);
 };
 
-// Compared with the keyword word in this order; the first match wins.
-constexpr statement_keyword KEYWORD_WORDS[] = {
-    {"THEN", on_if_opener},       {"BEGIN", on_if_opener},     {"IFEND", on_if_closer},
-    {"ENDIF", on_if_closer},      {"ELSE", on_else},           {"DO", on_do},
-    {"DOEND", on_loop_end},       {"ENDDO", on_loop_end},      {"BREAK", on_break},
-    {"CONTINUE", on_continue},    {"PEND", on_pend},           {":", on_selection},
-    {"OTHERWISE", on_otherwise},  {"OF", on_case_opener},      {"CEND", on_case_closer},
-    {"ENDCASE", on_case_closer},  {"INITIAL", on_initial},     {"INITEND", on_initend},
-    {"PROGRAM", on_program},
+constexpr text_keyword TEXT_KEYWORDS[] = {
+    {"THEN", on_if_opener}, {"BEGIN", on_if_opener}, {"DO", on_do},       {"BREAK", on_break},
+    {"CONTINUE", on_continue}, {":", on_selection},  {"OF", on_case_opener},
+};
+
+// Keyword words whose handler takes no text: what stands in front of them is
+// written first as a line of its own.
+struct closing_keyword {
+    const char* word;
+    void (*handle)(run_state& run);
+};
+
+constexpr closing_keyword CLOSING_KEYWORDS[] = {
+    {"IFEND", if_closer},        {"ENDIF", if_closer},      {"ELSE", else_statement},
+    {"DOEND", loop_end},         {"ENDDO", loop_end},       {"PEND", pend_statement},
+    {"OTHERWISE", otherwise_statement}, {"CEND", case_closer}, {"ENDCASE", case_closer},
+    {"INITIAL", initial_statement},     {"INITEND", initend_statement},
+    {"PROGRAM", program_statement},
 };
 
 void on_procedure(run_state& run, char* argument) { procedure_statement(run, argument); }
@@ -121,10 +95,18 @@ constexpr first_word_keyword FIRST_WORDS[] = {
 
 constexpr size_t FIRST_WORD_LIMIT = 10;
 
+// Keyword words are compared whole, so at most one of them matches.
 bool dispatch_keyword_word(run_state& run, bracket_line& line) {
-    for (const statement_keyword& k : KEYWORD_WORDS) {
+    for (const text_keyword& k : TEXT_KEYWORDS) {
         if (std::strcmp(line.keyword(), k.word) == 0) {
             k.handle(run, line);
+            return true;
+        }
+    }
+    for (const closing_keyword& k : CLOSING_KEYWORDS) {
+        if (std::strcmp(line.keyword(), k.word) == 0) {
+            emit_leading_text(run, line);
+            k.handle(run);
             return true;
         }
     }

@@ -1,9 +1,243 @@
+#include "statements/procedures.hpp"
+
+#include <cstring>
+#include <new>
+
+#include "core/diagnostics.hpp"
+#include "core/output_writer.hpp"
+#include "core/source_reader.hpp"
+#include "core/text.hpp"
+#include "platform/console.hpp"
+#include "statements/block_stack.hpp"
+#include "statements/dispatch.hpp"
+#include "statements/do_loops.hpp"
 #include "statements/handlers.hpp"
 
-// Not built yet: these statements produce nothing.
-void program_statement(run_state&) {}
-void initial_statement(run_state&) {}
-void initend_statement(run_state&) {}
-void procedure_statement(run_state&, char*) {}
-void pend_statement(run_state&) {}
-void free_procedure_table(run_state&) {}
+namespace {
+
+// The text after PROCEDURE: the name, and the text between the parentheses
+// that close the line (empty when there are none).
+struct procedure_heading {
+    char* name;
+    char* parameters;
+};
+
+procedure_heading split_heading(char* text) {
+    int length = static_cast<int>(std::strlen(text));
+    procedure_heading heading{text, text + length};
+    if (length > 0 && text[length - 1] == ')') {
+        int open = match_open_paren(text, length);
+        if (open >= 0) {
+            text[length - 1] = 0;
+            text[open] = 0;
+            heading.parameters = text + open + 1;
+        }
+    }
+    heading.name = edit_text(heading.name, EDIT_REMOVE_WHITE | EDIT_PROTECT_QUOTES | EDIT_UPPER);
+    return heading;
+}
+
+// The link that holds the record of name, or the empty link where it belongs.
+procedure_record** table_link(procedure_record** link, const char* name) {
+    while (*link) {
+        int order = std::strcmp(name, (*link)->name);
+        if (order == 0) break;
+        link = order < 0 ? &(*link)->left : &(*link)->right;
+    }
+    return link;
+}
+
+void free_procedure(procedure_record* record) {
+    free_text(record->name);
+    for (int i = 0; i < parameter_count(*record); ++i) free_text(record->parameter_names[i]);
+    delete record;
+}
+
+// The new record of a procedure declared at the current line; null for a
+// name already declared, and after "Out of Memory".
+procedure_record* declare_procedure(run_state& run, const char* name) {
+    procedure_record** link = table_link(&run.procedure_table, name);
+    if (*link) return nullptr;
+    procedure_record* record = new (std::nothrow) procedure_record{};
+    if (record) record->name = save_text(name);
+    if (!record || !record->name) {
+        delete record;
+        report_error(run, "Out of Memory");
+        return nullptr;
+    }
+    std::memcpy(record->declaration_line, run.line_number_text, sizeof record->declaration_line);
+    *link = record;
+    return record;
+}
+
+// Items are split at commas outside quotes and parentheses; "V:X" is kind V
+// and name X, anything else kind blank and the item as written, blanks kept.
+void store_parameters(run_state& run, procedure_record& record, char* list) {
+    if (*list == 0) return;
+    char* item = list;
+    for (int count = 0; count < PARAMETER_LIMIT; ++count) {
+        int end = find_outside(item, ',');
+        bool last = item[end] == 0;
+        item[end] = 0;
+        bool has_kind = item[0] != 0 && item[1] == ':';
+        char* name = save_text(has_kind ? item + 2 : item);
+        if (!name) {
+            report_error(run, "Out of Memory");
+            return;
+        }
+        record.parameter_names[count] = name;
+        record.parameter_kinds[count] = has_kind ? item[0] : ' ';
+        if (last) return;
+        item += end + 1;
+    }
+}
+
+// A procedure declared twice keeps its first body: this one is read up to its
+// PEND] and dropped. It has ended, so the next PROCEDURE or PROGRAM does not
+// report a PEND the source never left out.
+void skip_repeated_definition(run_state& run) {
+    char line[LINE_CAPACITY];
+    while (read_source_line(run, line, LINE_CAPACITY) >= 1) {
+        edit_text(line, EDIT_REMOVE_WHITE | EDIT_UPPER);
+        if (std::strcmp(line, "PEND]") == 0) break;
+    }
+    run.inside_procedure = false;
+}
+
+void emit_procedure_comment(run_state& run, const char* name) {
+    char line[LINE_CAPACITY] = "'----------------------- PROCEDURE ";
+    if (append_to_line(run, line, name)) emit_line(run, line);
+}
+
+// Blocks a procedure leaves open cannot be closed by anything after it; they
+// are reported once, at the line that opened the innermost, and dropped.
+void discard_open_blocks(run_state& run) {
+    if (!run.block_stack) return;
+    int32_t current_line = run.source_line;
+    run.source_line = run.block_stack->opening_line;
+    report_error(run, "Unmatched statements in Procedure");
+    run.source_line = current_line;
+    free_block_stack(run);
+}
+
+}  // namespace
+
+procedure_record* find_procedure(const run_state& run, const char* name) {
+    procedure_record* table = run.procedure_table;
+    return *table_link(&table, name);
+}
+
+int parameter_count(const procedure_record& procedure) {
+    return static_cast<int>(std::strlen(procedure.parameter_kinds));
+}
+
+void initial_statement(run_state& run) {
+    console_char('B');
+    if (run.pending_initend_jump > 0) {
+        patch_placeholder(run, run.pending_initend_jump, run.line_number_text);
+        force_line_number(run);
+    }
+    run.initend_jump_open = false;
+    run.inside_initial = true;
+}
+
+void initend_statement(run_state& run) {
+    char jump[] = "GOTO 65529";
+    emit_line(run, jump);
+    run.pending_initend_jump = placeholder_position(run);
+    run.initend_jump_open = true;
+    run.inside_initial = false;
+}
+
+void lead_open_initend_to_end(run_state& run) {
+    if (!run.initend_jump_open) return;
+    patch_placeholder(run, run.pending_initend_jump, run.line_number_text);
+    force_line_number(run);
+    run.initend_jump_open = false;
+}
+
+void program_statement(run_state& run) {
+    console_text("\r\n");
+    if (run.inside_procedure) {
+        report_error(run, "missing PEND]");
+        pend_statement(run);
+    }
+    next_hundred(run);
+    // The program's first line is where the last initialisation block leads.
+    initial_statement(run);
+    force_line_number(run);
+    console_text("\r\n");
+    console_text(run.line_number_text);
+    console_text(" PROGRAM ");
+    if (run.switch_v) {
+        char comment[] = " '================== PROGRAM ======================== ";
+        emit_line(run, comment);
+    }
+    if (run.error_procedure) {
+        char trap[] = "ON ERROR GOTO ";
+        char line[sizeof trap + 5];
+        std::memcpy(line, trap, sizeof trap);
+        std::strcat(line, run.error_procedure->declaration_line);
+        emit_line(run, line);
+    }
+}
+
+void procedure_statement(run_state& run, char* text) {
+    console_text("\r\n");
+    // Whatever ran before (an initialisation block, the main program) jumps
+    // over the procedure.
+    if (run.inside_initial) initend_statement(run);
+    if (run.inside_procedure) {
+        char lower_return[] = " return";
+        emit_line(run, lower_return);
+        run.inside_procedure = false;
+        report_error(run, "Missing pend");
+    }
+    run.inside_procedure = true;
+    procedure_heading heading = split_heading(text);
+    next_hundred(run);
+    force_line_number(run);
+    console_text(run.line_number_text);
+    console_text(" ");
+    console_source_text(heading.name);
+    procedure_record* record = declare_procedure(run, heading.name);
+    if (!record) {
+        skip_repeated_definition(run);
+        return;
+    }
+    if (std::strcmp(record->name, "ERROR") == 0) run.error_procedure = record;
+    store_parameters(run, *record, heading.parameters);
+    if (run.switch_v) emit_procedure_comment(run, record->name);
+}
+
+void pend_statement(run_state& run) {
+    console_char('.');
+    if (!run.inside_procedure) {
+        report_error(run, "Extra PEND]");
+        return;
+    }
+    discard_open_blocks(run);
+    close_loop_lists_at_pend(run);
+    char end[] = "RETURN";
+    emit_line(run, end);
+    run.inside_procedure = false;
+}
+
+// Frees the tree without recursion (a table declared in name order is one
+// long branch): a node with a left child is rotated right until it has none.
+void free_procedure_table(run_state& run) {
+    procedure_record* node = run.procedure_table;
+    while (node) {
+        if (procedure_record* left = node->left) {
+            node->left = left->right;
+            left->right = node;
+            node = left;
+            continue;
+        }
+        procedure_record* right = node->right;
+        free_procedure(node);
+        node = right;
+    }
+    run.procedure_table = nullptr;
+    run.error_procedure = nullptr;
+}

@@ -312,6 +312,44 @@ int file_get_record(int number, long record, void* bytes) {
     return n < 0 ? error_from_errno(errno, false) : 0;
 }
 
+int file_put_records(int number, long first, long count, const void* bytes) {
+    open_file* f = opened(number);
+    if (!f || f->mode != FILE_RANDOM) return BAD_FILE_NUMBER;
+    if (first < 1) return 63;
+    const size_t size = static_cast<size_t>(count) * static_cast<size_t>(f->record_length);
+    off_t at = static_cast<off_t>(first - 1) * f->record_length;
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = pwrite(f->fd, static_cast<const char*>(bytes) + done, size - done,
+                           at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return error_from_errno(errno, true);
+        if (n == 0) return 61;
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+int file_get_records(int number, long first, long count, void* bytes, long& got) {
+    got = 0;
+    open_file* f = opened(number);
+    if (!f || f->mode != FILE_RANDOM) return BAD_FILE_NUMBER;
+    if (first < 1) return 63;
+    const size_t size = static_cast<size_t>(count) * static_cast<size_t>(f->record_length);
+    off_t at = static_cast<off_t>(first - 1) * f->record_length;
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = pread(f->fd, static_cast<char*>(bytes) + done, size - done,
+                          at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return error_from_errno(errno, false);
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    got = static_cast<long>(done / static_cast<size_t>(f->record_length));
+    return 0;
+}
+
 void file_close(int number) {
     open_file* f = opened(number);
     if (!f) return;

@@ -47,6 +47,12 @@ int file_write_text(int number, std::string_view bytes);
 int file_put_record(int number, long record, const void* bytes);
 // A record beyond the end of the file reads as zero bytes, as BASIC's GET does.
 int file_get_record(int number, long record, void* bytes);
+// count records from record first on, in one write; on failure the write may
+// have stopped part way, and writing the same records again repairs it.
+int file_put_records(int number, long first, long count, const void* bytes);
+// Up to count records from record first on, in one read; got is the number of
+// whole records read, fewer only at the end of the file.
+int file_get_records(int number, long first, long count, void* bytes, long& got);
 
 void file_close(int number);
 void file_close_all();

@@ -14,9 +14,6 @@ namespace {
 constexpr int OUTPUT_BLOCK_SIZE = 32768;
 const char LINE_END[] = "\r\n";
 
-// The place a printer error names while the expanded listing is printed.
-constexpr printer_place PLACE_EXPANDED_LISTING = static_cast<printer_place>(3);
-
 struct output_block {
     char bytes[OUTPUT_BLOCK_SIZE];
     int length;

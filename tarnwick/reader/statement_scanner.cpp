@@ -9,6 +9,7 @@
 #include "reader/reading_pass.hpp"
 #include "shell/errors.hpp"
 #include "shell/run_state.hpp"
+#include "xref/references.hpp"
 
 namespace {
 
@@ -113,6 +114,8 @@ void split_statements() {
 }
 
 void hand_on(bool colon_ended) {
+    if (state.run_mode != 1)
+        collect_references(state, line.statement_text, line.statement_length, line.current_line_key);
     if (expanding()) {
         // Numbers past the last line number fit neither the key nor the interpreter.
         if (line.current_line_key + LINE_KEY_OFFSET > MAX_LINE_NUMBER) input_program_error(1);

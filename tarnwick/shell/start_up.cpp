@@ -14,6 +14,10 @@
 #include "shell/run_state.hpp"
 #include "shell/work_files.hpp"
 #include "xref/printer.hpp"
+#include "xref/reference_file.hpp"
+#include "xref/reference_table.hpp"
+#include "xref/reports.hpp"
+#include "xref/table_sorts.hpp"
 
 void end_run() { throw run_end{END_AT_EXIT_PROMPT}; }
 void halt_run() { throw run_end{END_HALT}; }
@@ -26,6 +30,7 @@ constexpr int CURSOR_TOP = 0;
 constexpr int CURSOR_BOTTOM = 7;
 
 void initialise() {
+    close_reference_file();
     file_close_all();
     printer_close();
     reset_run_state();
@@ -68,6 +73,7 @@ void run() {
     initialise();
     show_notice_screen();
     main_menu();
+    prepare_reference_tables(state.run_mode);
     state.start_time = "";
     state.finish_time = "";
     state.previous_line_key = EMPTY_KEY;
@@ -93,6 +99,7 @@ run_end_kind ending_of(Part part) {
 
 // The end of a run without the exit prompt: files closed, nothing deleted.
 void close_everything() {
+    close_reference_file();
     file_close_all();
     printer_close();
 }
@@ -101,6 +108,13 @@ void close_everything() {
 
 void run_summary() {
     screen_clear();
+    if (state.run_mode == 2) {
+        sort_line_number_table();
+        if (state.menu_option != 5) print_line_number_report();
+    } else if (state.run_mode >= 3) {
+        if (state.run_mode == 3) sort_data_name_table();
+        print_name_report();
+    }
     screen_newline();
     state.finish_time = clock_time_of_day();
     screen_print_line("PROGRAM START  TIME = " + state.start_time);

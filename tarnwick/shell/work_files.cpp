@@ -8,11 +8,10 @@
 #include "shell/keys.hpp"
 #include "shell/prompts.hpp"
 #include "shell/run_state.hpp"
+#include "xref/reference_file.hpp"
 
 namespace {
 
-const char XREF_FILE_NAME[] = "LINENOS.XRF";
-constexpr int XREF_RECORD_LENGTH = 4;
 const std::string BLANKS_79(79, ' ');
 
 // Clears the screen from the remembered prompt position down to the status lines.
@@ -87,20 +86,4 @@ void create_xref_file() {
         open_reference_file();
         if (state.error_text.empty()) return;
     }
-}
-
-void open_reference_file() {
-    if (state.reference_file_open) return;
-    state.reference_file_open = true;
-    state.error_text = "";
-    int error = file_open_random(XREF_FILE, state.xref_drive + XREF_FILE_NAME, XREF_RECORD_LENGTH);
-    if (error == 0) return;
-    int row = screen.row, col = screen.col;
-    lookup_error_text(error);
-    retry_dialogue(state.activity_text + " OPEN ON " + XREF_FILE_NAME + " FAILED. " +
-                       state.error_text,
-                   RETRY_OPEN);
-    clear_status_lines();
-    screen_locate(row, col);
-    state.reference_file_open = false;
 }

@@ -19,6 +19,11 @@ constexpr int CONDENSED_WIDTH = 132;
 enum printer_place {
     PLACE_PREPARE_PRINTER = 1,
     PLACE_RESET_PRINTER = 2,
+    PLACE_PAGE_HEADING = 3,
+    PLACE_ENTRY_NAME = 4,
+    PLACE_ENTRY_REFERENCES = 5,
+    PLACE_CLOSING_NOTE = 6,
+    PLACE_EXPANDED_LISTING = 7,
 };
 
 void print_guarded(std::string_view text, printer_place place);

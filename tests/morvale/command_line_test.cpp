@@ -269,4 +269,22 @@ TEST(Interpreter, ShippedExampleRuns) {
     EXPECT_NE(out.find("DONE"), std::string::npos) << out;
 }
 
+// The example the README starts: structured statements, procedures and an
+// include file, translated and run, print what TEMPS.OUT holds.
+TEST(Interpreter, ShippedStructuredExampleRuns) {
+    if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
+    temp_dir dir;
+    std::string examples = corpus_dir() + "/../../docs/examples/";
+    for (const char* name : {"TEMPS.SBL", "UNITS.INC"})
+        write_file(dir.file(name), read_file(examples + name));
+    run_result r = run_program(PROGRAM_BIN, {"TEMPS,TEMPS,TEMPS"}, "", dir.path);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(read_file(dir.file("TEMPS.XMP")),
+              "DECLARE  FIRST    LAST  TY NAME\r\n"
+              "  100     325     325    V CELSIUS\r\n"
+              "  200     345     345    V DESCRIBE\r\n\x1a");
+    std::string out = run_in_interpreter(dir.path, "TEMPS.BAS", {});
+    EXPECT_EQ(out.substr(0, out.rfind("Ok\xff\r\n")), read_file(examples + "TEMPS.OUT"));
+}
+
 }  // namespace

@@ -41,3 +41,8 @@ inline std::string header_lines() {
     return numbered(5, "DEFINT I-N") +
            numbered(10, "FALSE%=0: FALSE!=FALSE%: TRUE%=NOT FALSE%: TRUE!=TRUE%");
 }
+
+// A map file: the diagnostics, then the procedure table (its header and lines).
+inline std::string map_file(const std::string& diagnostics, const std::string& table = "") {
+    return diagnostics + "DECLARE  FIRST    LAST  TY NAME\r\n" + table + "\x1a";
+}

@@ -143,7 +143,7 @@ TEST(IfBlocks, NestedBlocksCloseInnermostFirst) {
     EXPECT_EQ(r.output, program({"IF A THEN ELSE GO TO    50", "IF B THEN ELSE GO TO    35",
                                  "PRINT 1", "GOTO    45", "IF C THEN ELSE GO TO    45", "PRINT 2",
                                  "GOTO    55", "PRINT 3", "PRINT 4"}));
-    EXPECT_EQ(r.map, "\x1a");
+    EXPECT_EQ(r.map, map_file(""));
 }
 
 TEST(IfBlocks, MismatchesAreReportedWithTheirLines) {
@@ -152,8 +152,7 @@ TEST(IfBlocks, MismatchesAreReportedWithTheirLines) {
         translate(source({"ELSE]", "PRINT 1", "ENDIF]", "IF X THEN]", "PRINT 2", "IFEND]"}), "/V");
     EXPECT_EQ(r.output,
               program({"PRINT 1", "'IFEND", "IF X THEN ELSE GO TO    35", "PRINT 2", "'IFEND"}));
-    EXPECT_EQ(r.map.substr(0, r.map.size() - 1),
-              "Unmatched ELSE] in line 1\r\nUnmatched IFEND] in line 3\r\n");
+    EXPECT_EQ(r.map, map_file("Unmatched ELSE] in line 1\r\nUnmatched IFEND] in line 3\r\n"));
     EXPECT_NE(r.console.find("\r\nUnmatched ELSE] in line 1\r\n"), std::string::npos);
 }
 
@@ -186,9 +185,8 @@ TEST(IfBlocks, MismatchInsideALoopAndASelection) {
                                  "CASE X OF]", "1 :]", "ELSE]", "ENDIF]", "PRINT 1", "CEND]"}));
     EXPECT_EQ(r.output, program({"FOR I=1 TO 2 ", "PRINT I", "NEXT",
                                  " IF (X=1) THEN ELSE GO TO    45", "PRINT 1", " GO TO    45"}));
-    EXPECT_EQ(r.map,
-              "Unmatched ELSE] in line 2\r\nUnmatched IFEND] in line 3\r\n"
-              "Unmatched ELSE] in line 8\r\nUnmatched IFEND] in line 9\r\n\x1a");
+    EXPECT_EQ(r.map, map_file("Unmatched ELSE] in line 2\r\nUnmatched IFEND] in line 3\r\n"
+                              "Unmatched ELSE] in line 8\r\nUnmatched IFEND] in line 9\r\n"));
 }
 
 TEST(IfBlocks, DeepNestingAndThousandsOfOpenBlocks) {
@@ -212,12 +210,12 @@ TEST(IfBlocks, DeepNestingAndThousandsOfOpenBlocks) {
     }
     result deep = translate(source(lines));
     EXPECT_EQ(deep.output, program(expected));
-    EXPECT_EQ(deep.map, "\x1a");
+    EXPECT_EQ(deep.map, map_file(""));
 
     // Blocks left open keep their placeholders and give no message.
     std::vector<std::string> open(5000, "IF X THEN]");
     result unclosed = translate(source(open));
-    EXPECT_EQ(unclosed.map, "\x1a");
+    EXPECT_EQ(unclosed.map, map_file(""));
     size_t count = 0;
     for (size_t at = 0; (at = unclosed.output.find("GO TO 65529", at)) != std::string::npos; ++at)
         ++count;
@@ -235,21 +233,21 @@ TEST(IfBlocks, LineTooLongForItsJump) {
     ASSERT_EQ(fits.size(), 238u);
     result r = translate(source({fits + "]", "IFEND]"}));
     EXPECT_EQ(r.output, program({fits + " ELSE GO TO    20"}));
-    EXPECT_EQ(r.map, "\x1a");
+    EXPECT_EQ(r.map, map_file(""));
 
     // The long line is reported and not written, but its ELSE and IFEND still
     // pair with it, so the enclosing block keeps its own jumps.
     std::string long_if = "IF A$=\"" + std::string(226, 'x') + "\" THEN";
     result bad = translate(source({"IF B THEN]", long_if + "]", "PRINT 1", "ELSE]", "PRINT 2",
                                    "IFEND]", "ELSE]", "PRINT 3", "IFEND]"}));
-    EXPECT_EQ(bad.map, "Translated line too long in line 2\r\n\x1a");
+    EXPECT_EQ(bad.map, map_file("Translated line too long in line 2\r\n"));
     EXPECT_EQ(bad.output, program({"IF B THEN ELSE GO TO    40", "PRINT 1", "GOTO    35", "PRINT 2",
                                    "GOTO    45", "PRINT 3"}));
 
     // A BEGIN line is measured once BEGIN has given way to THEN.
     std::string begin_line = "IF A$=\"" + std::string(226, 'x') + "\" BEGIN";
     EXPECT_EQ(translate(source({begin_line + "]"})).map,
-              "Translated line too long in line 1\r\n\x1a");
+              map_file("Translated line too long in line 1\r\n"));
 }
 
 TEST(IfBlocks, CommentThatSwallowsTheJumpUnderX) {
@@ -303,7 +301,7 @@ void check_structured_program(const std::string& name) {
     temp_dir dir;
     write_file(dir.file(name + ".SBL"), read_file(folder + name + ".SBL"));
     translate_in(dir, name + ",," + name + "/B;");
-    EXPECT_EQ(read_file(dir.file(name + ".XMP")), "\x1a") << name << " gave diagnostics";
+    EXPECT_EQ(read_file(dir.file(name + ".XMP")), map_file("")) << name << " gave diagnostics";
     std::string printed = run_in_interpreter(dir.path, name + ".BAS", {});
     printed = printed.substr(0, printed.rfind("Ok\xff\r\n"));
     EXPECT_EQ(printed, read_file(folder + name + ".OUT")) << name;

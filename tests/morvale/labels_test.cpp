@@ -40,7 +40,7 @@ std::string program(const std::vector<std::string>& body) {
 
 // The map file of a run without procedures: its diagnostics, then the Ctrl-Z.
 std::string map_with(const std::string& diagnostics) {
-    return diagnostics + "\x1a";
+    return map_file(diagnostics);
 }
 
 struct label_case {
@@ -196,7 +196,7 @@ void check_structured_program(const std::string& name) {
     temp_dir dir;
     write_file(dir.file(name + ".SBL"), read_file(folder + name + ".SBL"));
     translate_in(dir, name + ",," + name + "/B;");
-    EXPECT_EQ(read_file(dir.file(name + ".XMP")), "\x1a") << name << " gave diagnostics";
+    EXPECT_EQ(read_file(dir.file(name + ".XMP")), map_file("")) << name << " gave diagnostics";
     std::string printed = run_in_interpreter(dir.path, name + ".BAS", {});
     printed = printed.substr(0, printed.rfind("Ok\xff\r\n"));
     EXPECT_EQ(printed, read_file(folder + name + ".OUT")) << name;

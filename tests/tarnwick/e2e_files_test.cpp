@@ -129,8 +129,11 @@ TEST(E2eFiles, CrossReferenceRecreatesLinenosXrfOnTheChosenDrive) {
     EXPECT_EQ(read_file(b.file("LINENOS.XRF")), "");
     EXPECT_TRUE(frames_with(transcript_frames(r.out),
                             "CREATING OUTPUT FILE : LINENOS.XRF WHILE CREATING LINE NUMBER FILE"));
-    // Condensed print at the start, reset and form feed at the end.
-    EXPECT_EQ(read_file(dir.file("LPT1.PRN")), "\x0f\r\n\x12\x0c\r\n");
+    // Condensed print at the start, the report, reset and form feed at the end.
+    std::string printed = read_file(dir.file("LPT1.PRN"));
+    EXPECT_EQ(printed.substr(0, 5), "\x0f\r\n\r\x0c");
+    EXPECT_NE(printed.find("DATA NAME CROSS-REFERENCE"), std::string::npos);
+    EXPECT_EQ(printed.substr(printed.size() - 4), "\x12\x0c\r\n");
 }
 
 TEST(E2eFiles, ReadOnlyDriveShowsTheOpenFailureDialogue) {

@@ -1,0 +1,70 @@
+#include "statements/procedure_map.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/file_dialogue.hpp"
+#include "core/map_file.hpp"
+#include "core/text.hpp"
+#include "platform/console.hpp"
+#include "platform/files.hpp"
+#include "statements/procedures.hpp"
+
+namespace {
+
+// The map's start-up open is tried once more, as the dialogue made it, but a
+// file that exists by now is left alone: at start-up creating it would have
+// emptied it, so that failed only because the run had it open, as with
+// PROG,OUT,OUT.BAS, and the output program must not become the map.
+void reopen_map_file(run_state& run) {
+    char name[FIELD_LIMIT + 1];
+    std::strcpy(name, run.map_field);
+    edit_text(name, EDIT_REMOVE_WHITE | EDIT_UPPER);
+    if (name[0] == 0 || is_blank_or_control(static_cast<unsigned char>(name[0])) ||
+        std::strcmp(name, "NUL") == 0)
+        return;
+    char resolved[RESOLVED_LIMIT + 1];
+    if (resolve_file_name(resolved, name, run.startup_directory, ".XMP") == 0 &&
+        host_path(resolved, false).empty())
+        run.map_file = file_create(resolved);
+    change_directory(run.startup_directory);
+}
+
+void write_map_line(run_state& run, const procedure_record& procedure) {
+    char line[LINE_CAPACITY + 64];
+    std::snprintf(line, sizeof line, "%5s   %5u   %5u   %2s %s\n", procedure.declaration_line,
+                  procedure.first_call, procedure.last_call, procedure.parameter_kinds,
+                  procedure.name);
+    write_map_text(run, line);
+}
+
+// In name order: left subtree, record, right subtree. The path is kept on the
+// heap, since a table declared in name order is one branch as deep as the
+// table is large.
+void write_map_lines(run_state& run) {
+    std::vector<const procedure_record*> path;
+    for (const procedure_record* node = run.procedure_table; node || !path.empty();) {
+        if (node) {
+            path.push_back(node);
+            node = node->left;
+            continue;
+        }
+        node = path.back();
+        path.pop_back();
+        write_map_line(run, *node);
+        node = node->right;
+    }
+}
+
+}  // namespace
+
+int write_procedure_map(run_state& run) {
+    if (run.map_file == NO_FILE) reopen_map_file(run);
+    if (run.map_file == NO_FILE) return 1;
+    console_text("Writing Procedure Cross Reference\r\n");
+    write_map_text(run, "DECLARE  FIRST    LAST  TY NAME\n");
+    write_map_lines(run);
+    close_map_file(run);
+    return 0;
+}

@@ -1,0 +1,29 @@
+// The procedure table: every PROCEDURE of the run in a binary search tree by
+// name (byte order; equal or greater goes right), never shrinking until the
+// run ends. Calls look procedures up in it and the map walks it in order.
+#pragma once
+
+#include <cstdint>
+
+#include "core/run_state.hpp"
+
+constexpr int PARAMETER_LIMIT = 20;
+
+struct procedure_record {
+    procedure_record* left;
+    procedure_record* right;
+    char* name;                                 // blanks removed, upper case
+    char declaration_line[6];                   // "%5u" text of the procedure's first line
+    char parameter_kinds[PARAMETER_LIMIT + 1];  // one letter (or blank) per parameter
+    char* parameter_names[PARAMETER_LIMIT];     // as written after the kind prefix
+    uint16_t first_call;  // line of the first GOSUB written for it; 0 until called
+    uint16_t last_call;   // line of the latest GOSUB
+};
+
+// Null when no procedure of that name has been declared (yet).
+procedure_record* find_procedure(const run_state& run, const char* name);
+int parameter_count(const procedure_record& procedure);
+// At the end of the source: an INITEND jump that no INITIAL or PROGRAM took
+// (a main program followed only by procedures) leads to the END line, so the
+// program ends there instead of jumping to a line that does not exist.
+void lead_open_initend_to_end(run_state& run);

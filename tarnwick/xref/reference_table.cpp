@@ -1,0 +1,22 @@
+#include "xref/reference_table.hpp"
+
+#include <cstring>
+
+#include "shell/run_state.hpp"
+
+reference_tables xref;
+
+void prepare_reference_tables(int run_mode) {
+    if (run_mode == 3 || run_mode == 4) load_reserved_words(xref.reserved);
+    if (run_mode < 2) return;
+    xref.buffer.key = EMPTY_KEY;
+    xref.buffer.count = 0;
+    xref.buffer.entry_slot = EMPTY_KEY;
+    for (int slot = 1; slot <= TABLE_SLOTS; ++slot) {
+        xref.slots[slot] = {EMPTY_KEY, 0, 0, EMPTY_KEY};
+        xref.names[slot][0] = '\0';
+    }
+    std::memset(xref.slot_of_key, 0, sizeof xref.slot_of_key);
+    xref.slots_used = 1;
+    xref.page_line_count = 0;
+}

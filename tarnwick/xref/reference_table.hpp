@@ -1,0 +1,50 @@
+// The reference table of the cross references and of compress: one slot per
+// referenced line number, data name or reserved word, with the name list beside
+// it, and the reference buffer in which a report gathers one entry's
+// referencing lines. Everything here has a fixed size and is allocated once.
+#pragma once
+
+#include <cstdint>
+
+#include "xref/reserved_words.hpp"
+
+constexpr int TABLE_SLOTS = 500;  // run modes 2 and 3; run mode 4 uses RESERVED_WORD_COUNT
+constexpr int NAME_LIMIT = 255;   // longest word of a statement
+
+// One referenced thing. Slots count from 1.
+struct reference_slot {
+    int16_t key;            // run mode 2: the referenced line's key; 3, 4: entry_slot - 32767
+    int16_t entry_slot;     // the slot the entry was made in; travels with it in the sorts
+    long ref_count;         // distinct lines that referenced it (compress stops at 1)
+    int16_t last_ref_line;  // the last line that referenced it; EMPTY_KEY before the first
+};
+
+// The referencing lines of one printed entry. A line key is 16 bits, so an
+// entry of a program whose line numbers are all different has at most this
+// many distinct referencing lines: the buffer holds the largest program.
+constexpr long BUFFER_LINES = 65536;
+
+struct reference_buffer {
+    int16_t key;         // the entry's key
+    long count;          // lines gathered
+    int16_t entry_slot;  // the entry's slot
+    int16_t lines[BUFFER_LINES];
+};
+
+struct reference_tables {
+    reference_slot slots[TABLE_SLOTS + 1];           // slots[1..TABLE_SLOTS]
+    char names[TABLE_SLOTS + 1][NAME_LIMIT + 1];     // "" when free
+    int slots_used;                                  // highest slot taken, 1 before any
+    // Run mode 2, during the line pass: the slot of each line key (index key +
+    // 32768), 0 for none, so that a reference finds its entry at once.
+    int16_t slot_of_key[65536];
+    reserved_word_table reserved;                    // loaded in run modes 3 and 4
+    reference_buffer buffer;
+    int page_line_count;                             // printer lines on the current page
+};
+
+extern reference_tables xref;
+
+// Loads the reserved words (run modes 3 and 4) and clears the table, the name
+// list and the buffer (run mode 2 and above); run mode 1 uses none of them.
+void prepare_reference_tables(int run_mode);

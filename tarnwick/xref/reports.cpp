@@ -1,0 +1,122 @@
+#include "xref/reports.hpp"
+
+#include <string>
+
+#include "platform/clock.hpp"
+#include "shell/errors.hpp"
+#include "shell/run_state.hpp"
+#include "xref/printer.hpp"
+#include "xref/reference_file.hpp"
+#include "xref/reference_table.hpp"
+
+namespace {
+
+constexpr int LINE_KEY_OFFSET = 32767;
+constexpr int HEADING_LINES = 8;
+constexpr int FIRST_REFERENCE_COLUMN = 20;
+constexpr int REFERENCE_SPACING = 8;
+
+struct report_heading {
+    const char* title;
+    const char* first_column_line;
+    const char* column_line;
+};
+
+const report_heading LINE_NUMBER_HEADING = {
+    "                                   LINE NUMBER CROSS-REFERENCE",
+    " LINE",
+    "NUMBER                -------REFERENCES------REFERENCES------REFERENCES------REFERENCES------",
+};
+const report_heading DATA_NAME_HEADING = {
+    "                                   DATA NAME CROSS-REFERENCE",
+    " DATA",
+    " NAME                 ------REFERENCES------REFERENCES------REFERENCES------REFERENCES------",
+};
+const report_heading RESERVED_WORD_HEADING = {
+    "                              RESERVED WORD CROSS-REFERENCE",
+    " RESERVED",
+    "   WORD               ------REFERENCES------REFERENCES------REFERENCES------REFERENCES------",
+};
+
+const char* const CLOSING_NOTE[] = {
+    "",
+    "",
+    "NOTE: LINE NUMBER APPLIES TO ANY line-number REFERENCED BY A :",
+    "",
+    "     GOTO, GOSUB, RESUME, RESTORE, RETURN, RUN, THEN, ELSE OR ERL STATEMENT",
+    "",
+};
+
+void print_heading(const report_heading& heading) {
+    print_guarded(NEW_SHEET, PLACE_PAGE_HEADING);
+    print_guarded("PROGRAM : " + state.input_file_spec + std::string(75, ' ') + clock_date() +
+                      " @ " + clock_time_of_day(),
+                  PLACE_PAGE_HEADING);
+    print_guarded("", PLACE_PAGE_HEADING);
+    print_guarded(heading.title, PLACE_PAGE_HEADING);
+    print_guarded("", PLACE_PAGE_HEADING);
+    print_guarded(heading.first_column_line, PLACE_PAGE_HEADING);
+    print_guarded(heading.column_line, PLACE_PAGE_HEADING);
+    xref.page_line_count = HEADING_LINES;
+}
+
+void print_page_heading() {
+    if (state.run_mode == 2) {
+        print_line_number_heading();
+    } else {
+        print_name_heading();
+    }
+}
+
+std::string line_number_text(int16_t key) { return basic_number(key + LINE_KEY_OFFSET); }
+
+// The rows of references, refs_per_row to a row at columns 20, 28, ...; the
+// first row goes behind what the line holds already.
+void print_references(std::string row) {
+    const reference_buffer& buffer = xref.buffer;
+    long k = 0;
+    do {
+        for (int n = 0; n < state.refs_per_row && k < buffer.count; ++n, ++k) {
+            row.resize(FIRST_REFERENCE_COLUMN - 1 + n * REFERENCE_SPACING, ' ');
+            row += line_number_text(buffer.lines[k]);
+        }
+        print_guarded(row, PLACE_ENTRY_REFERENCES);
+        xref.page_line_count += 2;
+        row.clear();
+    } while (k < buffer.count);
+}
+
+}  // namespace
+
+void print_line_number_heading() { print_heading(LINE_NUMBER_HEADING); }
+
+void print_name_heading() {
+    print_heading(state.run_mode == 3 ? DATA_NAME_HEADING : RESERVED_WORD_HEADING);
+}
+
+void print_entry(int slot) {
+    const reference_slot& entry = xref.slots[slot];
+    gather_entry_lines(entry.key, entry.entry_slot);
+    if (xref.page_line_count > state.page_length) print_page_heading();
+    print_guarded("", PLACE_ENTRY_REFERENCES);
+    if (state.run_mode == 2) {
+        print_references(line_number_text(entry.key));
+        return;
+    }
+    print_guarded(xref.names[slot], PLACE_ENTRY_NAME);
+    xref.page_line_count += 1;
+    print_references("");
+}
+
+void print_line_number_report() {
+    print_line_number_heading();
+    for (int slot = 1; slot <= xref.slots_used; ++slot)
+        if (xref.slots[slot].key != EMPTY_KEY) print_entry(slot);
+    for (const char* line : CLOSING_NOTE) print_guarded(line, PLACE_CLOSING_NOTE);
+}
+
+void print_name_report() {
+    print_name_heading();
+    for (int slot = 1; slot <= xref.slots_used; ++slot)
+        if (xref.names[slot][0] != '\0') print_entry(slot);
+}

@@ -1,0 +1,15 @@
+// The printed cross references: the line-number report of option 2 with its
+// closing NOTE lines, and the data-name (option 3) and reserved-word (option 4)
+// reports. Every printer line goes through print_guarded, so a printer that
+// fails in the middle of a report is reported, not lost.
+#pragma once
+
+// The whole report over the sorted table: option 2's with its closing NOTE
+// lines, or the name report of run mode 3 or 4.
+void print_line_number_report();
+void print_name_report();
+
+// The parts, for the tests.
+void print_line_number_heading();
+void print_name_heading();
+void print_entry(int slot);

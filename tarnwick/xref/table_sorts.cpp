@@ -1,0 +1,108 @@
+#include "xref/table_sorts.hpp"
+
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "platform/clock.hpp"
+#include "platform/screen.hpp"
+#include "shell/keys.hpp"
+
+namespace {
+
+const std::string BLANKS_79(79, ' ');
+
+// Shell sort of positions 1..n: in_order(a, b) tells whether the element at a
+// may stay before the one at b, exchange(a, b) swaps them, and after_pass runs
+// after each value of j.
+template <typename InOrder, typename Exchange, typename AfterPass>
+void shell_sort(long n, InOrder in_order, Exchange exchange, AfterPass after_pass) {
+    for (long gap = n / 2; gap > 0; gap /= 2) {
+        for (long j = gap + 1; j <= n; ++j) {
+            for (long k = j - gap; k > 0 && !in_order(k, k + gap); k -= gap) exchange(k, k + gap);
+            after_pass();
+        }
+    }
+}
+
+void show_sorting_mark() {
+    screen_locate(25, 1);
+    screen_print("** SORTING");
+}
+
+struct sort_screen {
+    int row;
+    int col;
+};
+
+sort_screen start_table_sort(const char* what) {
+    screen_print_line(std::string("START - ") + what + " TABLE SORT : " + clock_time_of_day());
+    alarm();
+    sort_screen saved{screen.row, screen.col};
+    screen_locate(25, 1);
+    screen_show_cursor(false);
+    screen_print(BLANKS_79);
+    show_sorting_mark();
+    return saved;
+}
+
+void flicker_sorting_mark() {
+    screen_locate(25, 1);
+    screen_print("          ");
+    show_sorting_mark();
+}
+
+void end_table_sort(const sort_screen& saved) {
+    screen_locate(25, 1);
+    screen_print(BLANKS_79);
+    screen_locate(saved.row, saved.col);
+}
+
+// Moving an entry moves its key, count and slot; last_ref_line is not read
+// after the line pass and stays.
+void exchange_entries(long a, long b) {
+    reference_slot& x = xref.slots[a];
+    reference_slot& y = xref.slots[b];
+    std::swap(x.key, y.key);
+    std::swap(x.ref_count, y.ref_count);
+    std::swap(x.entry_slot, y.entry_slot);
+}
+
+}  // namespace
+
+void sort_line_number_table() {
+    sort_screen saved = start_table_sort("LINE NUMBER");
+    shell_sort(
+        xref.slots_used, [](long a, long b) { return xref.slots[b].key >= xref.slots[a].key; },
+        exchange_entries, flicker_sorting_mark);
+    end_table_sort(saved);
+    screen_newline();
+    screen_print_line("FINISH- LINE NUMBER TABLE SORT : " + clock_time_of_day());
+    alarm();
+    screen_newline();
+}
+
+void sort_data_name_table() {
+    sort_screen saved = start_table_sort("DATA NAME");
+    shell_sort(
+        xref.slots_used,
+        [](long a, long b) { return std::strcmp(xref.names[b], xref.names[a]) >= 0; },
+        [](long a, long b) {
+            exchange_entries(a, b);
+            char held[NAME_LIMIT + 1];
+            std::strcpy(held, xref.names[a]);
+            std::strcpy(xref.names[a], xref.names[b]);
+            std::strcpy(xref.names[b], held);
+        },
+        flicker_sorting_mark);
+    end_table_sort(saved);
+    screen_print_line("FINISH- DATA NAME TABLE SORT : " + clock_time_of_day());
+    alarm();
+}
+
+void sort_reference_buffer(reference_buffer& buffer) {
+    int16_t* lines = buffer.lines;  // position p is lines[p - 1]
+    shell_sort(
+        buffer.count, [lines](long a, long b) { return lines[b - 1] >= lines[a - 1]; },
+        [lines](long a, long b) { std::swap(lines[a - 1], lines[b - 1]); }, [] {});
+}

@@ -1,0 +1,11 @@
+// The sorts of the cross references and of compress: the reference table by
+// line key or by name, and one entry's gathered lines. All are one shell sort
+// with the halving gap; equal elements are never exchanged. The two table
+// sorts show their START and FINISH lines and a flickering mark on row 25.
+#pragma once
+
+#include "xref/reference_table.hpp"
+
+void sort_line_number_table();
+void sort_data_name_table();
+void sort_reference_buffer(reference_buffer& buffer);

@@ -1,0 +1,161 @@
+// Procedure calls: the prefix, arguments passed in and V results passed back,
+// the GOSUB with and without /V, and what a call that does not fit gives.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "harness.hpp"
+
+namespace {
+
+struct result {
+    std::string console;
+    std::string output;
+    std::string map;
+};
+
+result translate(const std::string& source, const std::string& switches = "") {
+    temp_dir dir;
+    write_file(dir.file("PROG.SBL"), source);
+    translation t = translate_in(dir, "PROG,PROG,PROG/B" + switches);
+    return {t.console, read_file(dir.file("PROG.BAS")), read_file(dir.file("PROG.XMP"))};
+}
+
+std::string diagnostics_of(const std::string& map) {
+    return map.substr(0, map.find("DECLARE"));
+}
+
+// SWAP declared at 100 (the header lines jump over it), the program at 200.
+const std::string SWAP_SOURCE =
+    "PROCEDURE SWAP(V:A,V:B,T)]\r\nT=A: A=B: B=T\r\nPEND]\r\nPROGRAM]\r\n";
+const std::string SWAP_LINES = header_lines() + numbered(15, "GOTO   200") +
+                               numbered(100, "T=A: A=B: B=T") + numbered(105, "RETURN");
+
+TEST(Calls, ConditionalSwap) {
+    // The assignments run whatever the condition; only the GOSUB is conditional.
+    result r = translate(SWAP_SOURCE + "IF X>Y THEN SWAP(X,Y,0)]\r\n");
+    EXPECT_EQ(r.output, SWAP_LINES + numbered(200, "A=X") + numbered(205, "B=Y") +
+                            numbered(210, "T=0") + numbered(215, "IF X>Y THEN GOSUB   100") +
+                            numbered(220, "X=A") + numbered(225, "Y=B") + numbered(230, "END") +
+                            "\x1a");
+    EXPECT_NE(r.console.find("  200 PROGRAM p"), std::string::npos) << r.console;
+}
+
+TEST(Calls, CommentedGosubUsesTwoNumbers) {
+    result r = translate(SWAP_SOURCE + "SWAP(X,Y,0)]\r\n", "/V");
+    EXPECT_NE(r.output.find(numbered(220, " GOSUB   100' SWAP") + numbered(230, "X=A")),
+              std::string::npos)
+        << r.output;
+    // Under /X the comments go and the line still ends where it should.
+    r = translate(SWAP_SOURCE + "SWAP(X,Y,0)]\r\n", "/V/X");
+    EXPECT_NE(r.output.find(numbered(215, "GOSUB 100") + numbered(225, "X=A")), std::string::npos)
+        << r.output;
+}
+
+TEST(Calls, CallLinesCarryNoNumberUnderN) {
+    result r = translate(SWAP_SOURCE + "SWAP(X,Y,0)]\r\n", "/N");
+    auto unnumbered = [](const std::string& text) { return "      " + text + "\r\n"; };
+    EXPECT_NE(r.output.find(numbered(200, "A=X") + unnumbered("B=Y") + unnumbered("T=0") +
+                            unnumbered(" GOSUB   100") + unnumbered("X=A")),
+              std::string::npos)
+        << r.output;
+}
+
+struct call_case {
+    const char* name;
+    const char* call;                // source line 8, after the prelude below
+    std::vector<std::string> lines;  // numbered from 400 on
+    const char* diagnostics;
+};
+
+// SWAP at 100, SHOW at 200 (a quoted string with a comma is one argument),
+// procedure P at 300 (its names keep their blanks), the program at 400.
+const char PRELUDE[] =
+    "PROCEDURE SWAP(V:A,V:B,T)]\r\nPEND]\r\nPROCEDURE SHOW(H$,V:C)]\r\nPEND]\r\n"
+    "PROCEDURE P(X, Y, V:Z)]\r\nPEND]\r\nPROGRAM]\r\n";
+
+const call_case CALLS[] = {
+    {"WithoutParentheses", "SWAP]", {" GOSUB   100"}, ""},
+    {"EmptyParentheses", "SWAP()]", {" GOSUB   100"}, ""},
+    {"LeadingStatements", "K=1: PRINT \"A:B\":SWAP]", {"K=1: PRINT \"A:B\"", " GOSUB   100"}, ""},
+    {"BlankAfterColon", "K=1: SWAP(X)]", {"K=1", "A=X", " GOSUB   100", "X=A"}, ""},
+    {"QuotedCommaAndNesting",
+     "SHOW(\"A,B\",F(I,J))]",
+     {"H$=\"A,B\"", "C=F(I,J)", " GOSUB   200", "F(I,J)=C"},
+     ""},
+    {"SurplusParameters", "SWAP(X)]", {"A=X", " GOSUB   100", "X=A"}, ""},
+    {"MoreArgumentsThanParameters",
+     "SHOW(H$,N,M)]",
+     {"H$=H$", "C=N", " GOSUB   200", "N=C"},
+     "arguments do not match  in line 8\r\n"},
+    {"EmptyArgument",
+     "SWAP(X,,0)]",
+     {"A=X", " GOSUB   100", "X=A"},
+     "arguments do not match  in line 8\r\n"},
+    {"NeitherArgumentNorParameter",
+     "SWAP(X,Y,0,)]",
+     {"A=X", "B=Y", "T=0", " GOSUB   100", "X=A", "Y=B"},
+     ""},
+    {"ParameterNamesKeepTheirBlanks", "P(1,2,W)]", {"X=1", " Y=2", " V:Z=W", " GOSUB   300"}, ""},
+    {"UnknownName", "NOPE(1)]", {}, "NOPE not in procedure list in line 8\r\n"},
+    {"BlankInsideTheArguments", "SWAP(X, Y)]", {}, "Y) not in procedure list in line 8\r\n"},
+    {"LineEndingInAColon", "SWAP:]", {"SWAP"}, " not in procedure list in line 8\r\n"},
+    {"PrefixWithoutCall", "IF A THEN ]", {}, " not in procedure list in line 8\r\n"},
+};
+
+// Test names show the case, not its bytes.
+void PrintTo(const call_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CallCase : public testing::TestWithParam<call_case> {};
+
+TEST_P(CallCase, Translates) {
+    const call_case& c = GetParam();
+    result r = translate(std::string(PRELUDE) + c.call + "\r\n");
+    std::string expected = header_lines() + numbered(15, "GOTO   400") + numbered(100, "RETURN") +
+                           numbered(200, "RETURN") + numbered(300, "RETURN");
+    unsigned number = 400;
+    for (const std::string& line : c.lines) {
+        expected += numbered(number, line);
+        number += 5;
+    }
+    EXPECT_EQ(r.output, expected + numbered(number, "END") + "\x1a");
+    EXPECT_EQ(diagnostics_of(r.map), c.diagnostics);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, CallCase, testing::ValuesIn(CALLS),
+                         [](const testing::TestParamInfo<call_case>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(Calls, ProcedureMustBeDefinedAboveItsCall) {
+    result r = translate("LATER]\r\nPROCEDURE LATER]\r\nPEND]\r\n");
+    EXPECT_EQ(diagnostics_of(r.map), "LATER not in procedure list in line 1\r\n");
+    EXPECT_NE(r.map.find("  100       0       0      LATER\r\n"), std::string::npos);
+}
+
+TEST(Calls, LabelJumpsAreNoProcedureCalls) {
+    result r = translate("GOTO(DONE)]\r\nIF E THEN RESUME(DONE)]\r\nLABEL DONE]\r\n");
+    EXPECT_EQ(r.map.find("not in procedure list"), std::string::npos) << r.map;
+    EXPECT_EQ(r.console.find('p', r.console.find("\r\n\r\n")), std::string::npos);
+}
+
+TEST(Calls, OverlongLinesAreReportedNotWritten) {
+    std::string parameter(200, 'R');
+    std::string value(200, '7');
+    std::string condition = "IF " + std::string(239, 'A') + " THEN";
+    result r = translate("PROCEDURE Q(V:" + parameter + ")]\r\nPEND]\r\nPROGRAM]\r\n" + condition +
+                         " Q]\r\nQ(" + value + ")]\r\n");
+    // The first GOSUB, and the second call's assignments both ways, would pass
+    // 255 characters: each is reported and left out, and a GOSUB not written
+    // is no call in the map.
+    EXPECT_EQ(diagnostics_of(r.map),
+              "Translated line too long in line 4\r\nTranslated line too long in line 5\r\n"
+              "Translated line too long in line 5\r\n");
+    EXPECT_EQ(r.output, header_lines() + numbered(15, "GOTO   200") + numbered(100, "RETURN") +
+                            numbered(200, " GOSUB   100") + numbered(205, "END") + "\x1a");
+    EXPECT_NE(r.map.find("  100     200     200    V Q\r\n"), std::string::npos) << r.map;
+}
+
+}  // namespace
