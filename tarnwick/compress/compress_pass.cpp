@@ -17,6 +17,7 @@
 #include "shell/run_end.hpp"
 #include "shell/run_state.hpp"
 #include "shell/work_files.hpp"
+#include "xref/reference_table.hpp"
 
 namespace {
 
@@ -29,6 +30,7 @@ struct compress_walk {
 };
 
 compress_walk walk;
+int16_t sorted_keys[TABLE_SLOTS];
 
 bool at_most_blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -110,6 +112,13 @@ void compress_every_line() {
 }
 
 }  // namespace
+
+std::span<const int16_t> referenced_line_keys() {
+    size_t count = 0;
+    for (int slot = 1; slot <= xref.slots_used; ++slot)
+        if (xref.slots[slot].key != EMPTY_KEY) sorted_keys[count++] = xref.slots[slot].key;
+    return {sorted_keys, count};
+}
 
 void compress_pass(std::span<const int16_t> referenced_keys) {
     walk = compress_walk{referenced_keys, 0, EMPTY_KEY};

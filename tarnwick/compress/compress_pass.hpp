@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <span>
 
+// The keys of the lines the program refers to, from the reference table after
+// its sort by key: ascending, free slots left out.
+std::span<const int16_t> referenced_line_keys();
+
 // referenced_keys: the keys of every line the program refers to, ascending
 // (the sorted reference table). Ends the run at the exit prompt.
 [[noreturn]] void compress_pass(std::span<const int16_t> referenced_keys);

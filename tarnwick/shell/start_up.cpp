@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "compress/compress_pass.hpp"
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
 #include "platform/printer_port.hpp"
@@ -82,6 +83,7 @@ void run() {
     show_processing_line();
     reading_pass();
     run_summary();
+    if (state.menu_option == 5) compress_pass(referenced_line_keys());
     printer_reset();
     end_run();
 }
