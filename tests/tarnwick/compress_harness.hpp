@@ -83,3 +83,29 @@ inline compress_run run_compress_pass(const std::vector<std::string>& tempfile_l
                                       const compress_options& options = {}) {
     return run_compress_file(dos_lines(tempfile_lines), referenced, options);
 }
+
+// A whole option 5 run in-process on the program PROG.BAS: both passes, every
+// drive the default; questions holds the answers to the listing and the
+// remove-unreferenced questions.
+struct option_5_run {
+    std::string tempfile;
+    std::string tempcomp;
+    std::string printed;
+    std::vector<frame> frames;
+    std::string error;
+    int status = -1;
+};
+
+inline option_5_run run_option_5(const std::string& program, const std::string& questions = "NN") {
+    temp_dir dir;
+    write_file(dir.file("PROG.BAS"), program);
+    in_process_run r = run_shell(" 5" + questions + "PROG\r\r\r\r\r", dir.path);
+    option_5_run result;
+    result.tempfile = read_file(dir.file("TEMPFILE.BAS"));
+    result.tempcomp = read_file(dir.file("TEMPCOMP.BAS"));
+    result.printed = read_file(dir.file("LPT1.PRN"));
+    result.frames = transcript_frames(r.frames);
+    result.error = input_program_error_shown(result.frames);
+    result.status = r.status;
+    return result;
+}
