@@ -10,6 +10,7 @@
 #include <iostream>
 #include <map>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "compress_harness.hpp"
@@ -123,4 +124,25 @@ TEST(CorpusCompress, CompressedProgramsBehaveAsTheOriginalsInTheInterpreter) {
         EXPECT_EQ(without_error_lines(c.original), without_error_lines(c.compressed))
             << c.program->form << "/" << c.program->name;
     EXPECT_GE(comparisons.size(), 100u);
+}
+
+TEST(CorpusCompress, RemovingUnreferencedNumbersKeepsExactlyTheReferencedOnes) {
+    int checked = 0;
+    for (const auto& name : corpus_names("games")) {
+        option_5_run r = run_option_5(read_file(corpus_dir() + "/games/" + name), "NY");
+        if (!r.error.empty()) continue;
+        ++checked;
+        // The table of the run just ended still holds what it referred to.
+        std::set<long> referenced;
+        for (int16_t key : referenced_line_keys()) referenced.insert(key + 32767L);
+        std::set<long> expected, numbered;
+        for (const auto& l : dos_split(r.tempfile))
+            if (referenced.count(std::stol(l))) expected.insert(std::stol(l));
+        for (const auto& l : dos_split(r.tempcomp)) {
+            ASSERT_FALSE(l.empty()) << name;
+            if (l[0] != ' ') numbered.insert(std::stol(l));
+        }
+        EXPECT_EQ(numbered, expected) << name;
+    }
+    EXPECT_GE(checked, 50);
 }
