@@ -1,0 +1,95 @@
+// Option 5 as an operator runs it: keys on a pipe, the program in a temporary
+// directory; the screens, TEMPFILE.BAS and TEMPCOMP.BAS, the printer file, and
+// the compressed program run in the interpreter.
+#include <gtest/gtest.h>
+
+#include "compress_harness.hpp"
+
+namespace {
+
+const std::string PROGRAM =
+    "10 REM SCORE KEEPER\n"
+    "20 SCOREM=0:N=0 ' SCORE AND COUNT\n"
+    "30 READ X:IF X<0 THEN 70\n"
+    "40 SCOREM=SCOREM+X:N=N+1\n"
+    "50 PRINT \"ADDED\";X:REM SHOW IT\n"
+    "60 GOTO 30\n"
+    "70 PRINT \"TOTAL\";SCOREM;\"OF\";N:GOSUB 100\n"
+    "80 END\n"
+    "90 DATA 5,7,-1\n"
+    "100 PRINT \"DONE\":RETURN\n";
+
+const std::string COMPRESSED =
+    "20 SCOREM=0:N=0\r\n"
+    "30 READ X:IF X<0 THEN 70\r\n"
+    "40 SCOREM=SCOREM+X:N=N+1:PRINT \"ADDED\";X:GOTO 30\r\n"
+    "70 PRINT \"TOTAL\";SCOREM;\"OF\";N:GOSUB 100:END\r\n"
+    "90 DATA 5,7,-1\r\n"
+    "100 PRINT \"DONE\":RETURN\r\n";
+
+const std::string KEYS = " 5NNPROG\r\r\r\r\r";
+
+}  // namespace
+
+TEST(E2eCompress, CompressesAndEndsAtTheExitPrompt) {
+    temp_dir dir;
+    write_file(dir.file("PROG.BAS"), PROGRAM);
+    run_result r = run_tarnwick(KEYS, dir.path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(dir.file("TEMPCOMP.BAS")), COMPRESSED);
+    EXPECT_TRUE(read_file(dir.file("TEMPFILE.BAS")).find("22 SCOREM=0") == std::string::npos);
+    EXPECT_NE(read_file(dir.file("TEMPFILE.BAS")).find("21 N=0 ' SCORE AND COUNT\r\n"), std::string::npos);
+    // Nothing printed, and no printer reset at the end of a compress run.
+    EXPECT_FALSE(file_exists(dir.file("LPT1.PRN")));
+    auto frames = transcript_frames(r.out);
+    ASSERT_GE(frames.size(), 3u);
+    const frame& drive = frames[frames.size() - 3];
+    EXPECT_TRUE(frame_has(drive, "PROG.BAS SUCCESSFULLY PROCESSED..."));
+    EXPECT_TRUE(frame_has(drive, "CREATING OUTPUT FILE : TEMPCOMP.BAS WHILE COMPRESSING PROGRAM"));
+    const frame& exit = frames[frames.size() - 2];
+    EXPECT_TRUE(frame_has(exit, "COMPRESS PROCESSING FINISHED AT : "));
+    EXPECT_TRUE(frame_has(exit, "COMPRESS PROCESSING STARTED  AT : "));
+    EXPECT_TRUE(frame_has(exit, "PRESS ENTER TO EXIT PROGRAM"));
+}
+
+TEST(E2eCompress, CompressedProgramRunsAsTheOriginal) {
+    if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
+    temp_dir dir;
+    write_file(dir.file("PROG.BAS"), PROGRAM);
+    ASSERT_EQ(run_tarnwick(KEYS, dir.path).status, 0);
+    std::string original = run_in_interpreter(dir.path, "PROG.BAS", {});
+    EXPECT_NE(original.find("TOTAL 12 OF 2"), std::string::npos) << original;
+    EXPECT_EQ(run_in_interpreter(dir.path, "TEMPCOMP.BAS", {}), original);
+}
+
+TEST(E2eCompress, ListingPrintsTheCompressedLines) {
+    temp_dir dir;
+    write_file(dir.file("PROG.BAS"), PROGRAM);
+    ASSERT_EQ(run_tarnwick(" 5YNPROG\r\r\r\r\r", dir.path).status, 0);
+    // The condensed-print line of the printer set-up, then the listing; no reset.
+    EXPECT_EQ(read_file(dir.file("LPT1.PRN")), "\x0f\r\n" + COMPRESSED);
+}
+
+TEST(E2eCompress, RemoveUnreferencedDropsTheirNumbers) {
+    temp_dir dir;
+    write_file(dir.file("PROG.BAS"), PROGRAM);
+    ASSERT_EQ(run_tarnwick(" 5NYPROG\r\r\r\r\r", dir.path).status, 0);
+    EXPECT_EQ(read_file(dir.file("TEMPCOMP.BAS")),
+              " SCOREM=0:N=0\r\n"
+              "30 READ X:IF X<0 THEN 70\r\n"
+              " SCOREM=SCOREM+X:N=N+1:PRINT \"ADDED\";X:GOTO 30\r\n"
+              "70 PRINT \"TOTAL\";SCOREM;\"OF\";N:GOSUB 100:END\r\n"
+              " DATA 5,7,-1\r\n"
+              "100 PRINT \"DONE\":RETURN\r\n");
+}
+
+TEST(E2eCompress, FirstPassErrorEndsTheRunWithTempfileKept) {
+    temp_dir dir;
+    write_file(dir.file("PROG.BAS"), "10 A=1:B=2\n11 PRINT A\n");
+    run_result r = run_tarnwick(" 5NNPROG\r\r\r\r", dir.path);
+    EXPECT_EQ(r.status, 0);
+    auto frames = transcript_frames(r.out);
+    EXPECT_EQ(input_program_error_shown(frames), "CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER");
+    EXPECT_EQ(read_file(dir.file("TEMPFILE.BAS")), "10 A=1\r\n11 B=2\r\n");
+    EXPECT_FALSE(file_exists(dir.file("TEMPCOMP.BAS")));
+}
