@@ -168,10 +168,11 @@ TEST(ReaderExpand, ListingHoldsExactlyTheLinesWritten) {
     reader_run unlisted = run_reader(program, "1N");
     EXPECT_EQ(unlisted.tempfile, lines);
     EXPECT_EQ(unlisted.printed, "");
-    // The first pass of a compress run writes TEMPFILE.BAS but prints nothing.
+    // The first pass of a compress run writes TEMPFILE.BAS but prints nothing:
+    // the printer gets only the compressed listing, and no reset after it.
     reader_run compress = run_reader(program, "5YN");
     EXPECT_EQ(compress.tempfile, lines);
-    EXPECT_EQ(compress.printed, "\x0f\r\n\x12\x0c\r\n");
+    EXPECT_EQ(compress.printed, "\x0f\r\n10 A=1:B=2:PRINT \"X\"\r\n");
 }
 
 TEST(ReaderExpand, SummaryFollowsThePass) {
