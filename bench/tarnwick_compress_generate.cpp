@@ -17,14 +17,22 @@ std::string statement(long n, long lines) {
     long target = (n / TARGET_SPACING + 1) * TARGET_SPACING + 1;
     if (target > lines) target = 1;
     switch (n % 8) {
-        case 0: return "REM SECTION " + std::to_string(n / 8);
-        case 1: return "PRINT " + label + ";X ' SHOW THE LINE";
-        case 2: return "A$=" + label + "+A$";
-        case 3: return "IF B>3 THEN B=0:C=C+1";
-        case 4: return "B = B + 1";
-        case 5: return "PRINT " + label;
-        case 6: return "DATA 1,2,3";
-        default: return "GOTO " + std::to_string(target);
+        case 0:
+            return "REM SECTION " + std::to_string(n / 8);
+        case 1:
+            return "PRINT " + label + ";X ' SHOW THE LINE";
+        case 2:
+            return "A$=" + label + "+A$";
+        case 3:
+            return "IF B>3 THEN B=0:C=C+1";
+        case 4:
+            return "B = B + 1";
+        case 5:
+            return "PRINT " + label;
+        case 6:
+            return "DATA 1,2,3";
+        default:
+            return "GOTO " + std::to_string(target);
     }
 }
 
@@ -38,6 +46,7 @@ int main(int argc, char** argv) {
     long lines = std::atol(argv[1]);
     std::FILE* out = std::fopen(argv[2], "wb");
     if (!out) return 1;
-    for (long n = 1; n <= lines; ++n) std::fprintf(out, "%ld %s\r\n", n, statement(n, lines).c_str());
+    for (long n = 1; n <= lines; ++n)
+        std::fprintf(out, "%ld %s\r\n", n, statement(n, lines).c_str());
     return std::fclose(out) == 0 ? 0 : 1;
 }

@@ -32,8 +32,12 @@ struct compress_walk {
 compress_walk walk;
 int16_t sorted_keys[TABLE_SLOTS];
 
-bool at_most_blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool at_most_blank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // One merge step over the sorted keys: whether the line with this key is referenced.
 bool referenced(int16_t key) {

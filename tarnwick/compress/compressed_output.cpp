@@ -50,8 +50,8 @@ void start_compressed_output() {
     out.block_length = 0;
 }
 
-void place_text(const char* digits, int digits_length, const char* text, int length,
-                bool may_join, bool flush_after, bool unnumbered) {
+void place_text(const char* digits, int digits_length, const char* text, int length, bool may_join,
+                bool flush_after, bool unnumbered) {
     if (may_join && out.output_length > 0 && out.output_length + 1 + length > JOIN_LIMIT)
         may_join = false;
     if (!may_join) write_output_line();
@@ -81,7 +81,8 @@ void write_output_line() {
 
 void flush_compressed_program() {
     while (out.block_length > 0) {
-        int error = file_write_text(OUTPUT_FILE, std::string_view(out.block, static_cast<size_t>(out.block_length)));
+        int error = file_write_text(
+            OUTPUT_FILE, std::string_view(out.block, static_cast<size_t>(out.block_length)));
         int pending = out.block_length;
         out.block_length = 0;
         if (error == 0) return;

@@ -14,10 +14,18 @@ const treatment TREATMENTS[][2] = {
     /* KIND_OTHER  */ {TREAT_COMPRESS, TREAT_COMPRESS},
 };
 
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_name_char(char c) { return is_letter(c) || is_digit(c) || c == '.'; }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool is_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool is_name_char(char c) {
+    return is_letter(c) || is_digit(c) || c == '.';
+}
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // The characters from `from` up to `to` spell the keyword, in either case.
 bool spells(const char* text, int from, int to, std::string_view keyword) {
@@ -82,8 +90,10 @@ int compress_statement(char* text, int length, bool& flush_after) {
             while (p < length && (is_digit(text[p]) || text[p] == '.')) ++p;
             starts_statement = false;
         } else {
-            if (c == ':') starts_statement = true;
-            else if (c != ' ') starts_statement = false;
+            if (c == ':')
+                starts_statement = true;
+            else if (c != ' ')
+                starts_statement = false;
             ++p;
         }
     }

@@ -42,7 +42,8 @@ const std::vector<compressed_program>& compressed_corpus() {
         std::vector<compressed_program> all;
         for (const char* form : CORPUS_FORMS)
             for (const auto& name : corpus_names(form)) {
-                compressed_program p{form, name, "", read_file(corpus_dir() + "/" + form + "/" + name), ""};
+                compressed_program p{form, name, "",
+                                     read_file(corpus_dir() + "/" + form + "/" + name), ""};
                 option_5_run r = run_option_5(p.original);
                 p.error = r.error;
                 p.compressed = r.tempcomp;
@@ -85,10 +86,13 @@ TEST(CorpusCompress, EveryProgramCompressesSmaller) {
     for (const auto& p : programs) {
         // Statements running into the next line's number are the only fault
         // these programs have (the first pass finds it).
-        EXPECT_TRUE(p.error.empty() || p.error == "CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER")
+        EXPECT_TRUE(p.error.empty() ||
+                    p.error == "CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER")
             << p.form << "/" << p.name << ": " << p.error;
-        if (p.form == "games") text_errors[p.name] = p.error;
-        else EXPECT_EQ(p.error, text_errors[p.name]) << p.name;
+        if (p.form == "games")
+            text_errors[p.name] = p.error;
+        else
+            EXPECT_EQ(p.error, text_errors[p.name]) << p.name;
         bool empty_program = p.original == std::string("\xff\x00\x00\x1a", 4);
         if (p.form != "games" || !p.error.empty() || empty_program) continue;
         EXPECT_LT(p.compressed.size(), p.original.size()) << p.name;
@@ -97,8 +101,8 @@ TEST(CorpusCompress, EveryProgramCompressesSmaller) {
         after += static_cast<long>(p.compressed.size());
         ++compressed;
     }
-    std::cout << "corpus text programs compressed: " << compressed << ", " << before << " bytes before, "
-              << after << " after\n";
+    std::cout << "corpus text programs compressed: " << compressed << ", " << before
+              << " bytes before, " << after << " after\n";
 }
 
 TEST(CorpusCompress, CompressedProgramsBehaveAsTheOriginalsInTheInterpreter) {
@@ -111,13 +115,15 @@ TEST(CorpusCompress, CompressedProgramsBehaveAsTheOriginalsInTheInterpreter) {
     };
     std::vector<comparison> comparisons;
     for (const auto& p : compressed_corpus())
-        if (p.error.empty() && answers_of(p.name)) comparisons.push_back({&p, answers_of(p.name), {}, {}});
+        if (p.error.empty() && answers_of(p.name))
+            comparisons.push_back({&p, answers_of(p.name), {}, {}});
     std::atomic<size_t> next{0};
     std::vector<std::thread> workers;
     unsigned count = std::max(2u, std::thread::hardware_concurrency());
     for (unsigned i = 0; i < count; ++i)
         workers.emplace_back([&] {
-            for (size_t j; (j = next++) < comparisons.size();) compare_in_interpreter(comparisons[j]);
+            for (size_t j; (j = next++) < comparisons.size();)
+                compare_in_interpreter(comparisons[j]);
         });
     for (auto& w : workers) w.join();
     for (const auto& c : comparisons)

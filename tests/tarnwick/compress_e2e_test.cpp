@@ -38,7 +38,8 @@ TEST(E2eCompress, CompressesAndEndsAtTheExitPrompt) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(read_file(dir.file("TEMPCOMP.BAS")), COMPRESSED);
     EXPECT_TRUE(read_file(dir.file("TEMPFILE.BAS")).find("22 SCOREM=0") == std::string::npos);
-    EXPECT_NE(read_file(dir.file("TEMPFILE.BAS")).find("21 N=0 ' SCORE AND COUNT\r\n"), std::string::npos);
+    EXPECT_NE(read_file(dir.file("TEMPFILE.BAS")).find("21 N=0 ' SCORE AND COUNT\r\n"),
+              std::string::npos);
     // Nothing printed, and no printer reset at the end of a compress run.
     EXPECT_FALSE(file_exists(dir.file("LPT1.PRN")));
     auto frames = transcript_frames(r.out);
@@ -89,7 +90,15 @@ TEST(E2eCompress, FirstPassErrorEndsTheRunWithTempfileKept) {
     run_result r = run_tarnwick(" 5NNPROG\r\r\r\r", dir.path);
     EXPECT_EQ(r.status, 0);
     auto frames = transcript_frames(r.out);
-    EXPECT_EQ(input_program_error_shown(frames), "CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER");
+    EXPECT_EQ(input_program_error_shown(frames),
+              "CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER");
     EXPECT_EQ(read_file(dir.file("TEMPFILE.BAS")), "10 A=1\r\n11 B=2\r\n");
     EXPECT_FALSE(file_exists(dir.file("TEMPCOMP.BAS")));
+}
+
+TEST(E2eCompress, OneCharacterStatementsSurviveBothPasses) {
+    option_5_run r = run_option_5("10 X=1:?\n20?\n30 GOTO 20\n");
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.tempfile, "10 X=1\r\n11 ?\r\n20 ?\r\n30 GOTO 20\r\n");
+    EXPECT_EQ(r.tempcomp, "10 X=1:?\r\n20 ?:GOTO 20\r\n");
 }

@@ -42,7 +42,8 @@ inline std::vector<std::string> dos_split(const std::string& text) {
     return lines;
 }
 
-inline compress_run run_compress_file(const std::string& tempfile, const std::vector<long>& referenced,
+inline compress_run run_compress_file(const std::string& tempfile,
+                                      const std::vector<long>& referenced,
                                       const compress_options& options = {}) {
     temp_dir dir;
     if (!options.no_tempfile) write_file(dir.file("TEMPFILE.BAS"), tempfile);

@@ -24,7 +24,10 @@ const pass_case PASS_CASES[] = {
      {40},
      {"10 X=1", "40 REM TEXT", "50 Y=2:GOTO 40"}},
     {"apostrophe remarks", {"10 X=1", "20 'NOTE", "50 PRINT A 'NOTE"}, {}, {"10 X=1:PRINT A"}},
-    {"a referenced apostrophe remark stays", {"10 'NOTE", "20 GOTO 10"}, {10}, {"10 'NOTE", "20 GOTO 10"}},
+    {"a referenced apostrophe remark stays",
+     {"10 'NOTE", "20 GOTO 10"},
+     {10},
+     {"10 'NOTE", "20 GOTO 10"}},
     {"a remark after a colon is cut, the colon stays",
      {"10 CLS", "60 IF A THEN X=1:REM NOTE", "70 PRINT"},
      {},
@@ -67,7 +70,9 @@ TEST(CompressPass, EdgeCases) {
 }
 
 // Statement texts of the given length: "A=" and digits.
-std::string statement_of(int length) { return "A=" + std::string(static_cast<size_t>(length - 2), '1'); }
+std::string statement_of(int length) {
+    return "A=" + std::string(static_cast<size_t>(length - 2), '1');
+}
 
 TEST(CompressPass, JoinsStopAt253Characters) {
     // "10 " and 200 characters, then 49 more and the colon: 253 exactly.
@@ -79,21 +84,23 @@ TEST(CompressPass, JoinsStopAt253Characters) {
     EXPECT_EQ(over.lines, (lines{"10 " + first, "11 " + statement_of(50) + ":B=1"}));
     compress_options remove;
     remove.remove_unreferenced = true;
-    compress_run unnumbered = run_compress_pass({"10 " + first, "11 " + statement_of(50)}, {10}, remove);
+    compress_run unnumbered =
+        run_compress_pass({"10 " + first, "11 " + statement_of(50)}, {10}, remove);
     EXPECT_EQ(unnumbered.lines, (lines{"10 " + first, " " + statement_of(50)}));
 }
 
 TEST(CompressPass, RemoveUnreferencedKeepsOnlyReferencedNumbers) {
-    const lines tempfile = {"5 REM GAME",      "10 CLS",           "20 PRINT \"A\"",  "30 INPUT X",
-                            "40 IF X THEN 20", "50 DATA 1,2",      "60 GOSUB 90",     "70 PRINT X",
-                            "80 END",          "90 ' SUBROUTINE",  "91 RETURN",       "100 ON X GOTO 10,30"};
+    const lines tempfile = {"5 REM GAME",      "10 CLS",          "20 PRINT \"A\"",
+                            "30 INPUT X",      "40 IF X THEN 20", "50 DATA 1,2",
+                            "60 GOSUB 90",     "70 PRINT X",      "80 END",
+                            "90 ' SUBROUTINE", "91 RETURN",       "100 ON X GOTO 10,30"};
     const std::vector<long> referenced = {10, 20, 30, 90};
     compress_options remove;
     remove.remove_unreferenced = true;
     compress_run r = run_compress_pass(tempfile, referenced, remove);
-    EXPECT_EQ(r.lines, (lines{"10 CLS", "20 PRINT \"A\"", "30 INPUT X:IF X THEN 20",
-                              " DATA 1,2", " GOSUB 90:PRINT X:END", "90 ' SUBROUTINE",
-                              " RETURN:ON X GOTO 10,30"}));
+    EXPECT_EQ(r.lines,
+              (lines{"10 CLS", "20 PRINT \"A\"", "30 INPUT X:IF X THEN 20", " DATA 1,2",
+                     " GOSUB 90:PRINT X:END", "90 ' SUBROUTINE", " RETURN:ON X GOTO 10,30"}));
     for (const auto& l : r.lines) {
         if (l[0] == ' ') continue;
         long number = std::stol(l);
@@ -101,8 +108,9 @@ TEST(CompressPass, RemoveUnreferencedKeepsOnlyReferencedNumbers) {
     }
     // Without the option the same lines keep their numbers.
     compress_run numbered = run_compress_pass(tempfile, referenced);
-    EXPECT_EQ(numbered.lines, (lines{"10 CLS", "20 PRINT \"A\"", "30 INPUT X:IF X THEN 20", "50 DATA 1,2",
-                                     "60 GOSUB 90:PRINT X:END", "90 ' SUBROUTINE", "91 RETURN:ON X GOTO 10,30"}));
+    EXPECT_EQ(numbered.lines,
+              (lines{"10 CLS", "20 PRINT \"A\"", "30 INPUT X:IF X THEN 20", "50 DATA 1,2",
+                     "60 GOSUB 90:PRINT X:END", "90 ' SUBROUTINE", "91 RETURN:ON X GOTO 10,30"}));
 }
 
 TEST(CompressPass, UnreferencedFirstLineLosesItsNumber) {
@@ -128,7 +136,8 @@ TEST(CompressPass, ScreenShowsProgressAndTimes) {
 TEST(CompressPass, ListingHoldsTheWrittenLines) {
     compress_options listing;
     listing.listing_wanted = true;
-    compress_run r = run_compress_pass({"10 X=1", "20 Y=2", "30 GOTO 10", "40 DATA 5"}, {10}, listing);
+    compress_run r =
+        run_compress_pass({"10 X=1", "20 Y=2", "30 GOTO 10", "40 DATA 5"}, {10}, listing);
     EXPECT_EQ(r.printed, r.tempcomp);
     EXPECT_EQ(r.tempcomp, "10 X=1:Y=2:GOTO 10\r\n40 DATA 5\r\n");
 }
@@ -141,13 +150,26 @@ struct bad_case {
 };
 
 const bad_case BAD_CASES[] = {
-    {"no line number", {"10 X=1", "20 IF A THEN 10", "PRINT"}, "INVALID OR MISSING LINE NUMBER OR BINARY FILE USED AS INPUT",
+    {"no line number",
+     {"10 X=1", "20 IF A THEN 10", "PRINT"},
+     "INVALID OR MISSING LINE NUMBER OR BINARY FILE USED AS INPUT",
      {"10 X=1:IF A THEN 10"}},
-    {"six digits", {"10 X=1", "100000 PRINT"}, "INVALID OR MISSING LINE NUMBER OR BINARY FILE USED AS INPUT", {}},
-    {"past 65529", {"65530 PRINT"}, "INVALID OR MISSING LINE NUMBER OR BINARY FILE USED AS INPUT", {}},
+    {"six digits",
+     {"10 X=1", "100000 PRINT"},
+     "INVALID OR MISSING LINE NUMBER OR BINARY FILE USED AS INPUT",
+     {}},
+    {"past 65529",
+     {"65530 PRINT"},
+     "INVALID OR MISSING LINE NUMBER OR BINARY FILE USED AS INPUT",
+     {}},
     {"number alone", {"10 DATA 1", "20"}, "LINE NUMBER WITH NO BASIC STATEMENT", {"10 DATA 1"}},
-    {"blank line", {"10 DATA 1", "   "}, "INPUT PROGRAM CONTAINS A BLANK LINE OR ONE WAS GENERATED", {"10 DATA 1"}},
-    {"out of order", {"10 DATA 1", "20 X=1", "15 Y=2"}, "CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER",
+    {"blank line",
+     {"10 DATA 1", "   "},
+     "INPUT PROGRAM CONTAINS A BLANK LINE OR ONE WAS GENERATED",
+     {"10 DATA 1"}},
+    {"out of order",
+     {"10 DATA 1", "20 X=1", "15 Y=2"},
+     "CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER",
      {"10 DATA 1"}},
 };
 
