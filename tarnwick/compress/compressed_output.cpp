@@ -15,9 +15,6 @@ constexpr int OUTPUT_LINE_LIMIT = 255;
 constexpr int OUTPUT_BLOCK_SIZE = 32768;
 const char LINE_END[] = "\r\n";
 
-// The place a printer error names while the compressed listing is printed.
-constexpr printer_place PLACE_COMPRESSED_LISTING = static_cast<printer_place>(7);
-
 struct compressed_output {
     char line[OUTPUT_LINE_LIMIT];
     int output_length;  // 0: nothing built
@@ -30,17 +27,6 @@ compressed_output out;
 void append(const char* text, int length) {
     std::memcpy(out.line + out.output_length, text, static_cast<size_t>(length));
     out.output_length += length;
-}
-
-// The dialogue of a failed block write; the screen as it was for the retry.
-void compressed_write_failure(int error) {
-    int row = screen.row, col = screen.col;
-    lookup_error_text(error);
-    retry_dialogue("COMPRESSED PROGRAM WRITE FAILED. " + state.error_text, RETRY_WRITE);
-    screen_colour(7, 0);
-    clear_status_lines();
-    screen_locate(row, col);
-    screen_show_cursor(false);
 }
 
 }  // namespace
@@ -88,7 +74,7 @@ void flush_compressed_program() {
         if (error == 0) return;
         // Esc in the dialogue ends the run with this block given up, so that the
         // flush on the way out does not ask again.
-        compressed_write_failure(error);
+        write_failure(error, "COMPRESSED PROGRAM");
         out.block_length = pending;
     }
 }

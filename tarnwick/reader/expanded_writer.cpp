@@ -59,7 +59,7 @@ void flush_expanded_program() {
         if (error == 0) return;
         // Esc in the dialogue ends the run with this block given up, so that the
         // flush on the way out does not ask again.
-        write_failure(error);
+        write_failure(error, "EXPANDED PROGRAM");
         block.length = pending;
     }
 }

@@ -99,10 +99,10 @@ void read_failure(int error) {
     restore_after_failure(row, col);
 }
 
-void write_failure(int error) {
+void write_failure(int error, const char* what) {
     int row = screen.row, col = screen.col;
     lookup_error_text(error);
-    retry_dialogue("EXPANDED PROGRAM WRITE FAILED. " + state.error_text, RETRY_WRITE);
+    retry_dialogue(std::string(what) + " WRITE FAILED. " + state.error_text, RETRY_WRITE);
     restore_after_failure(row, col);
 }
 

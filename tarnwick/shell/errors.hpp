@@ -34,7 +34,8 @@ void clear_status_lines();
 // The read and write failure handlers: the dialogue, then the screen as it was
 // (colour 7, status lines cleared, the cursor back, hidden) for the retry.
 void read_failure(int error);
-void write_failure(int error);
+// what names the file being written: "EXPANDED PROGRAM" or "COMPRESSED PROGRAM".
+void write_failure(int error, const char* what);
 
 // The input program could not be listed or opened: the error lines, "PRESS ANY
 // KEY TO CONTINUE" and a key; returns to ask for the name again, ends on Esc.

@@ -24,6 +24,7 @@ enum printer_place {
     PLACE_ENTRY_REFERENCES = 5,
     PLACE_CLOSING_NOTE = 6,
     PLACE_EXPANDED_LISTING = 7,
+    PLACE_COMPRESSED_LISTING = 8,
 };
 
 void print_guarded(std::string_view text, printer_place place);

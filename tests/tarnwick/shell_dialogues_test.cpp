@@ -45,7 +45,7 @@ TEST(ShellErrors, WriteFailureShowsItsLinesAndRetriesWithTheScreenRestored) {
     std::string frames;
     int how = run_dialogue("X", frames, [] {
         screen_locate(10, 7);
-        write_failure(61);
+        write_failure(61, "EXPANDED PROGRAM");
     });
     EXPECT_EQ(how, -1);
     frame f = transcript_frames(frames).back();
