@@ -31,16 +31,9 @@ call_parts split_call(char* text, char* keyword) {
         keyword[-1] = 0;
         call.prefix = text;
     }
-    int length = static_cast<int>(std::strlen(keyword));
-    if (length > 0 && keyword[length - 1] == ')') {
-        int open = match_open_paren(keyword, length);
-        if (open >= 0) {
-            keyword[length - 1] = 0;
-            keyword[open] = 0;
-            call.arguments = keyword + open + 1;
-        }
-    }
-    call.name = edit_text(call.name, EDIT_REMOVE_WHITE | EDIT_PROTECT_QUOTES | EDIT_UPPER);
+    name_and_list called = split_name_and_list(keyword);
+    call.name = called.name;
+    call.arguments = called.list;
     return call;
 }
 

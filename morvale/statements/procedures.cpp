@@ -15,28 +15,6 @@
 
 namespace {
 
-// The text after PROCEDURE: the name, and the text between the parentheses
-// that close the line (empty when there are none).
-struct procedure_heading {
-    char* name;
-    char* parameters;
-};
-
-procedure_heading split_heading(char* text) {
-    int length = static_cast<int>(std::strlen(text));
-    procedure_heading heading{text, text + length};
-    if (length > 0 && text[length - 1] == ')') {
-        int open = match_open_paren(text, length);
-        if (open >= 0) {
-            text[length - 1] = 0;
-            text[open] = 0;
-            heading.parameters = text + open + 1;
-        }
-    }
-    heading.name = edit_text(heading.name, EDIT_REMOVE_WHITE | EDIT_PROTECT_QUOTES | EDIT_UPPER);
-    return heading;
-}
-
 // The link that holds the record of name, or the empty link where it belongs.
 procedure_record** table_link(procedure_record** link, const char* name) {
     while (*link) {
@@ -122,6 +100,21 @@ void discard_open_blocks(run_state& run) {
 
 }  // namespace
 
+name_and_list split_name_and_list(char* text) {
+    int length = static_cast<int>(std::strlen(text));
+    name_and_list parts{text, text + length};
+    if (length > 0 && text[length - 1] == ')') {
+        int open = match_open_paren(text, length);
+        if (open >= 0) {
+            text[length - 1] = 0;
+            text[open] = 0;
+            parts.list = text + open + 1;
+        }
+    }
+    parts.name = edit_text(parts.name, EDIT_REMOVE_WHITE | EDIT_PROTECT_QUOTES | EDIT_UPPER);
+    return parts;
+}
+
 procedure_record* find_procedure(const run_state& run, const char* name) {
     procedure_record* table = run.procedure_table;
     return *table_link(&table, name);
@@ -194,7 +187,7 @@ void procedure_statement(run_state& run, char* text) {
         report_error(run, "Missing pend");
     }
     run.inside_procedure = true;
-    procedure_heading heading = split_heading(text);
+    name_and_list heading = split_name_and_list(text);
     next_hundred(run);
     force_line_number(run);
     console_text(run.line_number_text);
@@ -206,7 +199,7 @@ void procedure_statement(run_state& run, char* text) {
         return;
     }
     if (std::strcmp(record->name, "ERROR") == 0) run.error_procedure = record;
-    store_parameters(run, *record, heading.parameters);
+    store_parameters(run, *record, heading.list);
     if (run.switch_v) emit_procedure_comment(run, record->name);
 }
 
