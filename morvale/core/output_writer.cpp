@@ -1,5 +1,6 @@
 #include "core/output_writer.hpp"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -147,6 +148,12 @@ void setup_buffers(run_state& run) {
 int emit_line(run_state& run, char* text) { return emit(run, text, true, true); }
 int emit_line_start(run_state& run, char* text) { return emit(run, text, true, false); }
 int emit_line_end(run_state& run, char* text) { return emit(run, text, false, true); }
+
+int emit_fixed_line(run_state& run, const char* text) {
+    char line[LINE_CAPACITY];
+    std::snprintf(line, sizeof line, "%s", text);
+    return emit_line(run, line);
+}
 
 void advance_line_counter(run_state& run) {
     run.line_counter = static_cast<uint16_t>(run.line_counter + LINE_STEP);

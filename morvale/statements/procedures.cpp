@@ -135,8 +135,7 @@ void initial_statement(run_state& run) {
 }
 
 void initend_statement(run_state& run) {
-    char jump[] = "GOTO 65529";
-    emit_line(run, jump);
+    emit_fixed_line(run, "GOTO 65529");
     run.pending_initend_jump = placeholder_position(run);
     run.initend_jump_open = true;
     run.inside_initial = false;
@@ -162,10 +161,7 @@ void program_statement(run_state& run) {
     console_text("\r\n");
     console_text(run.line_number_text);
     console_text(" PROGRAM ");
-    if (run.switch_v) {
-        char comment[] = " '================== PROGRAM ======================== ";
-        emit_line(run, comment);
-    }
+    if (run.switch_v) emit_fixed_line(run, " '================== PROGRAM ======================== ");
     if (run.error_procedure) {
         char trap[] = "ON ERROR GOTO ";
         char line[sizeof trap + 5];
@@ -181,8 +177,7 @@ void procedure_statement(run_state& run, char* text) {
     // over the procedure.
     if (run.inside_initial) initend_statement(run);
     if (run.inside_procedure) {
-        char lower_return[] = " return";
-        emit_line(run, lower_return);
+        emit_fixed_line(run, " return");
         run.inside_procedure = false;
         report_error(run, "Missing pend");
     }
@@ -211,8 +206,7 @@ void pend_statement(run_state& run) {
     }
     discard_open_blocks(run);
     close_loop_lists_at_pend(run);
-    char end[] = "RETURN";
-    emit_line(run, end);
+    emit_fixed_line(run, "RETURN");
     run.inside_procedure = false;
 }
 
