@@ -29,3 +29,9 @@ int report_error(run_state& run, const char* message) {
     }
     return 0;
 }
+
+void report_io_error(const char* format, long achieved, long wanted) {
+    char message[64];
+    std::snprintf(message, sizeof message, format, achieved, wanted);
+    console_text(message);
+}

@@ -7,3 +7,7 @@
 // Returns 0 when the translation goes on; an N answer finishes the run (exit 1)
 // and does not return.
 int report_error(run_state& run, const char* message);
+// A failed seek, read or write of a file ("Seek Error %lx %lx" and the like):
+// what was achieved, then what was wanted, in hexadecimal on the console with
+// no line end. The run goes on.
+void report_io_error(const char* format, long achieved, long wanted);

@@ -31,10 +31,8 @@ void show_banner() {
 }
 
 void emit_header_lines(run_state& run) {
-    char defint[] = "DEFINT I-N";
-    char booleans[] = "FALSE%=0: FALSE!=FALSE%: TRUE%=NOT FALSE%: TRUE!=TRUE%";
-    emit_line(run, defint);
-    emit_line(run, booleans);
+    emit_fixed_line(run, "DEFINT I-N");
+    emit_fixed_line(run, "FALSE%=0: FALSE!=FALSE%: TRUE%=NOT FALSE%: TRUE!=TRUE%");
 }
 
 void translate_source(run_state& run) {
@@ -93,8 +91,7 @@ void translate_plain_line(run_state& run, char* line) {
 
 void finish_run(run_state& run) {
     lead_open_initend_to_end(run);
-    char end[] = "END";
-    emit_line(run, end);
+    emit_fixed_line(run, "END");
     close_output(run);
     write_procedure_map(run);
 }

@@ -31,6 +31,20 @@ void copy_limited(char* to, const char* from, size_t n, size_t limit) {
     to[n] = 0;
 }
 
+// Turns on the switches written after the first '/' of field and cuts them off.
+void parse_switches(run_state& run, char* field) {
+    char* slash = std::strchr(field, '/');
+    if (!slash) return;
+    edit_text(slash, EDIT_UPPER);
+    for (const switch_entry& s : SWITCHES)
+        if (std::strstr(slash, s.text)) run.*s.option = true;
+    if (const char* directory = std::strstr(slash, "/I:")) {
+        directory += 3;
+        copy_limited(run.include_directory, directory, std::strcspn(directory, "/"), FIELD_LIMIT);
+    }
+    *slash = 0;
+}
+
 void ask(const char* prompt, char* answer, size_t limit) {
     console_text(prompt);
     char typed[ANSWER_LIMIT + 1];
@@ -121,19 +135,6 @@ void open_run_files(run_state& run, const char* first_argument) {
     if (dialogue_ends) return;
     name_map_file(run, remaining);
     open_map_file(run);
-}
-
-void parse_switches(run_state& run, char* field) {
-    char* slash = std::strchr(field, '/');
-    if (!slash) return;
-    edit_text(slash, EDIT_UPPER);
-    for (const switch_entry& s : SWITCHES)
-        if (std::strstr(slash, s.text)) run.*s.option = true;
-    if (const char* directory = std::strstr(slash, "/I:")) {
-        directory += 3;
-        copy_limited(run.include_directory, directory, std::strcspn(directory, "/"), FIELD_LIMIT);
-    }
-    *slash = 0;
 }
 
 int resolve_file_name(char* result, const char* name, const char* default_directory,

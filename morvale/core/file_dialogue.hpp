@@ -7,8 +7,6 @@
 // Opens the source, creates the output and opens the map file; a source that
 // cannot be opened or an output that cannot be created stops the run (exit 2).
 void open_run_files(run_state& run, const char* first_argument);
-// Turns on the switches written after the first '/' of field and cuts them off.
-void parse_switches(run_state& run, char* field);
 // Builds the name to open into result (RESOLVED_LIMIT + 1 bytes) and makes its
 // directory current; 3 when that directory could not be made current, else 0.
 int resolve_file_name(char* result, const char* name, const char* default_directory,

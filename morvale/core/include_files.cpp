@@ -70,11 +70,7 @@ void return_from_include(run_state& run) {
     read_from_file(run, includer.file);
     run.source_line = includer.source_line;
     int32_t reached = file_seek(includer.file, includer.resume_position);
-    if (reached != includer.resume_position) {
-        char message[64];
-        std::snprintf(message, sizeof message, "Seek Error %lx %lx", static_cast<long>(reached),
-                      static_cast<long>(includer.resume_position));
-        console_text(message);
-    }
+    if (reached != includer.resume_position)
+        report_io_error("Seek Error %lx %lx", reached, includer.resume_position);
     run.input_bytes_read = reached < 0 ? 0 : reached;
 }

@@ -6,16 +6,19 @@
 #include "core/text.hpp"
 #include "platform/files.hpp"
 
-void open_map_file(run_state& run) {
+bool resolve_map_name(const run_state& run, char* resolved) {
     char name[FIELD_LIMIT + 1];
     std::strcpy(name, run.map_field);
     edit_text(name, EDIT_REMOVE_WHITE | EDIT_UPPER);
     if (name[0] == 0 || is_blank_or_control(static_cast<unsigned char>(name[0])) ||
         std::strcmp(name, "NUL") == 0)
-        return;
+        return false;
+    return resolve_file_name(resolved, name, run.startup_directory, ".XMP") == 0;
+}
+
+void open_map_file(run_state& run) {
     char resolved[RESOLVED_LIMIT + 1];
-    if (resolve_file_name(resolved, name, run.startup_directory, ".XMP") != 0) return;
-    run.map_file = file_create(resolved);
+    if (resolve_map_name(run, resolved)) run.map_file = file_create(resolved);
 }
 
 void write_map_text(run_state& run, const char* text) {

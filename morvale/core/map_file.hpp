@@ -3,6 +3,10 @@
 
 #include "core/run_state.hpp"
 
+// Resolves the map named by run.map_field into resolved (RESOLVED_LIMIT + 1
+// bytes) and makes its directory current; false when the field names no map
+// (empty, NUL) or that directory cannot be made current.
+bool resolve_map_name(const run_state& run, char* resolved);
 // Opens the map named by run.map_field, if it names one; a failure is silent.
 void open_map_file(run_state& run);
 // Writes text with every LF written as CR LF.

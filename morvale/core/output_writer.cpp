@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/diagnostics.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 
@@ -12,20 +13,14 @@ namespace {
 constexpr int OUTPUT_CAPACITY = OUTPUT_BLOCK + OUTPUT_RESERVE;
 constexpr char NUMBER_BLANKS[] = "      ";
 
-void report_io(const char* format, long achieved, long wanted) {
-    char message[64];
-    std::snprintf(message, sizeof message, format, achieved, wanted);
-    console_text(message);
-}
-
 void checked_write(int file, const char* bytes, int32_t n) {
     int32_t written = file_write(file, bytes, n);
-    if (written != n) report_io("Write Error %lx %lx", written, n);
+    if (written != n) report_io_error("Write Error %lx %lx", written, n);
 }
 
 void checked_seek(int file, int32_t position) {
     int32_t reached = file_seek(file, position);
-    if (reached != position) report_io("Seek Error %lx %lx", reached, position);
+    if (reached != position) report_io_error("Seek Error %lx %lx", reached, position);
 }
 
 // "%5u": right-aligned, blank-padded; done by hand as it runs once a line.
@@ -106,7 +101,7 @@ void load_window(run_state& run, int32_t p) {
     run.window_loaded = true;
     checked_seek(run.output_file, base);
     int32_t got = file_read(run.output_file, run.patch_window.get(), PATCH_WINDOW);
-    if (got != PATCH_WINDOW) report_io("Read Error %lx %lx", got, PATCH_WINDOW);
+    if (got != PATCH_WINDOW) report_io_error("Read Error %lx %lx", got, PATCH_WINDOW);
     file_seek_end(run.output_file);
 }
 
@@ -153,6 +148,12 @@ void setup_buffers(run_state& run) {
 int emit_line(run_state& run, char* text) { return emit(run, text, true, true); }
 int emit_line_start(run_state& run, char* text) { return emit(run, text, true, false); }
 int emit_line_end(run_state& run, char* text) { return emit(run, text, false, true); }
+
+int emit_fixed_line(run_state& run, const char* text) {
+    char line[LINE_CAPACITY];
+    std::snprintf(line, sizeof line, "%s", text);
+    return emit_line(run, line);
+}
 
 void advance_line_counter(run_state& run) {
     run.line_counter = static_cast<uint16_t>(run.line_counter + LINE_STEP);

@@ -12,6 +12,8 @@ void setup_buffers(run_state& run);
 int emit_line(run_state& run, char* text);
 int emit_line_start(run_state& run, char* text);
 int emit_line_end(run_state& run, char* text);
+// emit_line of a fixed text: /X may edit what it writes, so a copy goes out.
+int emit_fixed_line(run_state& run, const char* text);
 void advance_line_counter(run_state& run);
 // The position of the placeholder digits that end the line just written, or
 // NO_PLACEHOLDER when that line holds none (under /X a comment can take the

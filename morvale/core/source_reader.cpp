@@ -99,10 +99,7 @@ void read_from_file(run_state& run, int file) {
     run.current_file = file;
     run.source_line = 0;
     run.input_bytes_read = 0;
-    empty_input_buffer(run);
-}
-
-void empty_input_buffer(run_state& run) {
+    // The buffer still holds the previous file: empty, the next read refills it.
     run.input_fill = 0;
     run.input_position = 0;
 }

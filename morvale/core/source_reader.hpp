@@ -6,7 +6,5 @@
 
 // Makes file the one the reader takes lines from, with source_line at 0.
 void read_from_file(run_state& run, int file);
-// Marks the input buffer empty, so that the next read refills it from the current file.
-void empty_input_buffer(run_state& run);
 // The length of the line placed in buffer, or -1 at the end of the source.
 int read_source_line(run_state& run, char* buffer, int capacity);

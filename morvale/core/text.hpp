@@ -1,5 +1,5 @@
 // Quote-aware scanning and editing of zero-terminated BASIC text, in place.
-// Indexes are 16-bit in the translator's records; -1 means none.
+// A text is at most one source line, so indexes are plain ints; -1 means none.
 #pragma once
 
 enum edit_flag {

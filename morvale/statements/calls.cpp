@@ -31,16 +31,9 @@ call_parts split_call(char* text, char* keyword) {
         keyword[-1] = 0;
         call.prefix = text;
     }
-    int length = static_cast<int>(std::strlen(keyword));
-    if (length > 0 && keyword[length - 1] == ')') {
-        int open = match_open_paren(keyword, length);
-        if (open >= 0) {
-            keyword[length - 1] = 0;
-            keyword[open] = 0;
-            call.arguments = keyword + open + 1;
-        }
-    }
-    call.name = edit_text(call.name, EDIT_REMOVE_WHITE | EDIT_PROTECT_QUOTES | EDIT_UPPER);
+    name_and_list called = split_name_and_list(keyword);
+    call.name = called.name;
+    call.arguments = called.list;
     return call;
 }
 
@@ -112,11 +105,11 @@ void pass_results_back(run_state& run, const procedure_record& procedure,
 // lines shown in the map are the numbers this line receives.
 void emit_gosub(run_state& run, procedure_record& procedure, const char* prefix) {
     char line[LINE_CAPACITY];
-    const char* number = procedure.declaration_line;
-    bool composed = run.switch_v
-                        ? compose_line(run, line, {prefix, " GOSUB ", number, "' ", procedure.name})
-                        : compose_line(run, line, {prefix, " GOSUB ", number});
-    if (!composed) return;
+    if (!compose_line(run, line, {prefix, " GOSUB ", procedure.declaration_line})) return;
+    // Under /V the name follows as a comment on the same line, which must fit as well.
+    char commented[LINE_CAPACITY];
+    size_t comment_start = std::strlen(line);
+    if (run.switch_v && !compose_line(run, commented, {line, "' ", procedure.name})) return;
     if (procedure.first_call == 0) procedure.first_call = run.line_counter;
     procedure.last_call = run.line_counter;
     if (!run.switch_v) {
@@ -125,12 +118,8 @@ void emit_gosub(run_state& run, procedure_record& procedure, const char* prefix)
     }
     // The comment is written as the end of the same line, so it takes a
     // number of its own that no line shows.
-    size_t comment_start = std::strlen(prefix) + std::strlen(" GOSUB ") + std::strlen(number);
-    char comment[LINE_CAPACITY];
-    std::strcpy(comment, line + comment_start);
-    line[comment_start] = 0;
     emit_line_start(run, line);
-    emit_line_end(run, comment);
+    emit_line_end(run, commented + comment_start);
 }
 
 void call_procedure(run_state& run, const call_parts& call) {

@@ -30,13 +30,6 @@ constexpr char OPEN_IN_SELECTION[] = "Unmatched IF] or CASE...OF] in SELECTION";
 constexpr char NO_CASE_AT_CEND[] = "Unmatched IF] or CASE] in CASE...OF ...CEND] construction";
 constexpr char OPEN_AT_CEND[] = "Unmatched CEND] statement";
 
-// Emits a fixed text; emit_line may edit its text under /X, so it gets a copy.
-void emit_fixed(run_state& run, const char* text) {
-    char line[LINE_CAPACITY];
-    std::strcpy(line, text);
-    emit_line(run, line);
-}
-
 // The jump that leaves a finished selection for the line after CEND, and the
 // else jump of that selection pointed at the line written next.
 void close_previous_selection(run_state& run) {
@@ -52,7 +45,7 @@ void close_previous_selection(run_state& run) {
     } else if (top.kind == BLOCK_CASE) {
         push_block(run, top.position, top.opening_line, top.kind);
     } else {
-        emit_fixed(run, " GO TO 65529");
+        emit_fixed_line(run, " GO TO 65529");
         push_block(run, placeholder_position(run), run.source_line, BLOCK_SELECTION_END);
         patch_placeholder(run, top.position, run.line_number_text);
         force_line_number(run);
@@ -130,7 +123,7 @@ void case_opener(run_state& run, char* text, int length) {
     }
     run.case_list = record;
     push_block(run, run.output_position, run.source_line, BLOCK_CASE);
-    if (run.switch_v) emit_fixed(run, " ' CASE ");
+    if (run.switch_v) emit_fixed_line(run, " ' CASE ");
 }
 
 void selection_line(run_state& run, char* line, int length) {
@@ -161,7 +154,7 @@ void otherwise_statement(run_state& run) {
     console_char('o');
     close_previous_selection(run);
     force_line_number(run);
-    if (run.switch_v) emit_fixed(run, "' OTHERWISE ");
+    if (run.switch_v) emit_fixed_line(run, "' OTHERWISE ");
 }
 
 void case_closer(run_state& run) {
@@ -182,7 +175,7 @@ void case_closer(run_state& run) {
         }
     }
     force_line_number(run);
-    if (run.switch_v) emit_fixed(run, " 'CEND");
+    if (run.switch_v) emit_fixed_line(run, " 'CEND");
     drop_innermost_case(run);
 }
 

@@ -47,8 +47,7 @@ void resolve_list(run_state& run, jump_record*& list) {
 // characters) is reported and written as it stands, with no jump recorded.
 void exit_statement(run_state& run, char* text, char trace, jump_record*& list) {
     console_char(trace);
-    char jump[] = " GO TO 65529";
-    bool appended = append_to_line(run, text, jump);
+    bool appended = append_to_line(run, text, " GO TO 65529");
     emit_line(run, text);
     // Under /X a jump behind an apostrophe comment is gone: nothing to record.
     if (appended && placeholder_position(run) != NO_PLACEHOLDER)
@@ -56,9 +55,9 @@ void exit_statement(run_state& run, char* text, char trace, jump_record*& list) 
 }
 
 // CONTINUE jumps lead to the end line itself, BREAK jumps to the line behind it.
-void end_loop(run_state& run, char* end_line) {
+void end_loop(run_state& run, const char* end_line) {
     resolve_list(run, run.continue_list);
-    emit_line(run, end_line);
+    emit_fixed_line(run, end_line);
     resolve_list(run, run.break_list);
 }
 
@@ -108,13 +107,11 @@ void continue_statement(run_state& run, char* text) {
 
 void loop_end(run_state& run) {
     console_char('d');
-    char next[] = "NEXT";
-    char wend[] = "WEND";
     block_entry top = pop_block(run);
     if (top.kind == BLOCK_FOR) {
-        end_loop(run, next);
+        end_loop(run, "NEXT");
     } else if (top.kind == BLOCK_WHILE) {
-        end_loop(run, wend);
+        end_loop(run, "WEND");
     } else {
         report_error(run, "Unmatched ENDDO]");
         if (top.kind != 0) push_block(run, top.position, top.opening_line, top.kind);

@@ -54,14 +54,10 @@ void else_statement(run_state& run) {
         if (top.kind != 0) push_block(run, top.position, top.opening_line, top.kind);
         return;
     }
-    char end_jump[] = "GOTO 65529";
-    emit_line(run, end_jump);
+    emit_fixed_line(run, "GOTO 65529");
     push_block(run, placeholder_position(run), run.source_line, BLOCK_IF);
     jump_here(run, top.position);
-    if (run.switch_v) {
-        char comment[] = " ' ELSE] ";
-        emit_line(run, comment);
-    }
+    if (run.switch_v) emit_fixed_line(run, " ' ELSE] ");
 }
 
 void if_closer(run_state& run) {
@@ -74,8 +70,5 @@ void if_closer(run_state& run) {
         if (top.kind != 0) push_block(run, top.position, top.opening_line, top.kind);
     }
     force_line_number(run);
-    if (run.switch_v) {
-        char comment[] = "'IFEND";
-        emit_line(run, comment);
-    }
+    if (run.switch_v) emit_fixed_line(run, "'IFEND");
 }

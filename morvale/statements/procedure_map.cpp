@@ -1,12 +1,9 @@
 #include "statements/procedure_map.hpp"
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
-#include "core/file_dialogue.hpp"
 #include "core/map_file.hpp"
-#include "core/text.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "statements/procedures.hpp"
@@ -18,15 +15,8 @@ namespace {
 // emptied it, so that failed only because the run had it open, as with
 // PROG,OUT,OUT.BAS, and the output program must not become the map.
 void reopen_map_file(run_state& run) {
-    char name[FIELD_LIMIT + 1];
-    std::strcpy(name, run.map_field);
-    edit_text(name, EDIT_REMOVE_WHITE | EDIT_UPPER);
-    if (name[0] == 0 || is_blank_or_control(static_cast<unsigned char>(name[0])) ||
-        std::strcmp(name, "NUL") == 0)
-        return;
     char resolved[RESOLVED_LIMIT + 1];
-    if (resolve_file_name(resolved, name, run.startup_directory, ".XMP") == 0 &&
-        host_path(resolved, false).empty())
+    if (resolve_map_name(run, resolved) && host_path(resolved, false).empty())
         run.map_file = file_create(resolved);
     change_directory(run.startup_directory);
 }

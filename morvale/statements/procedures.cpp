@@ -15,28 +15,6 @@
 
 namespace {
 
-// The text after PROCEDURE: the name, and the text between the parentheses
-// that close the line (empty when there are none).
-struct procedure_heading {
-    char* name;
-    char* parameters;
-};
-
-procedure_heading split_heading(char* text) {
-    int length = static_cast<int>(std::strlen(text));
-    procedure_heading heading{text, text + length};
-    if (length > 0 && text[length - 1] == ')') {
-        int open = match_open_paren(text, length);
-        if (open >= 0) {
-            text[length - 1] = 0;
-            text[open] = 0;
-            heading.parameters = text + open + 1;
-        }
-    }
-    heading.name = edit_text(heading.name, EDIT_REMOVE_WHITE | EDIT_PROTECT_QUOTES | EDIT_UPPER);
-    return heading;
-}
-
 // The link that holds the record of name, or the empty link where it belongs.
 procedure_record** table_link(procedure_record** link, const char* name) {
     while (*link) {
@@ -122,6 +100,21 @@ void discard_open_blocks(run_state& run) {
 
 }  // namespace
 
+name_and_list split_name_and_list(char* text) {
+    int length = static_cast<int>(std::strlen(text));
+    name_and_list parts{text, text + length};
+    if (length > 0 && text[length - 1] == ')') {
+        int open = match_open_paren(text, length);
+        if (open >= 0) {
+            text[length - 1] = 0;
+            text[open] = 0;
+            parts.list = text + open + 1;
+        }
+    }
+    parts.name = edit_text(parts.name, EDIT_REMOVE_WHITE | EDIT_PROTECT_QUOTES | EDIT_UPPER);
+    return parts;
+}
+
 procedure_record* find_procedure(const run_state& run, const char* name) {
     procedure_record* table = run.procedure_table;
     return *table_link(&table, name);
@@ -142,8 +135,7 @@ void initial_statement(run_state& run) {
 }
 
 void initend_statement(run_state& run) {
-    char jump[] = "GOTO 65529";
-    emit_line(run, jump);
+    emit_fixed_line(run, "GOTO 65529");
     run.pending_initend_jump = placeholder_position(run);
     run.initend_jump_open = true;
     run.inside_initial = false;
@@ -169,10 +161,7 @@ void program_statement(run_state& run) {
     console_text("\r\n");
     console_text(run.line_number_text);
     console_text(" PROGRAM ");
-    if (run.switch_v) {
-        char comment[] = " '================== PROGRAM ======================== ";
-        emit_line(run, comment);
-    }
+    if (run.switch_v) emit_fixed_line(run, " '================== PROGRAM ======================== ");
     if (run.error_procedure) {
         char trap[] = "ON ERROR GOTO ";
         char line[sizeof trap + 5];
@@ -188,13 +177,12 @@ void procedure_statement(run_state& run, char* text) {
     // over the procedure.
     if (run.inside_initial) initend_statement(run);
     if (run.inside_procedure) {
-        char lower_return[] = " return";
-        emit_line(run, lower_return);
+        emit_fixed_line(run, " return");
         run.inside_procedure = false;
         report_error(run, "Missing pend");
     }
     run.inside_procedure = true;
-    procedure_heading heading = split_heading(text);
+    name_and_list heading = split_name_and_list(text);
     next_hundred(run);
     force_line_number(run);
     console_text(run.line_number_text);
@@ -206,7 +194,7 @@ void procedure_statement(run_state& run, char* text) {
         return;
     }
     if (std::strcmp(record->name, "ERROR") == 0) run.error_procedure = record;
-    store_parameters(run, *record, heading.parameters);
+    store_parameters(run, *record, heading.list);
     if (run.switch_v) emit_procedure_comment(run, record->name);
 }
 
@@ -218,8 +206,7 @@ void pend_statement(run_state& run) {
     }
     discard_open_blocks(run);
     close_loop_lists_at_pend(run);
-    char end[] = "RETURN";
-    emit_line(run, end);
+    emit_fixed_line(run, "RETURN");
     run.inside_procedure = false;
 }
 

@@ -20,6 +20,15 @@ struct procedure_record {
     uint16_t last_call;   // line of the latest GOSUB
 };
 
+// A PROCEDURE heading or a call: the name, with blanks removed and upper-cased
+// outside quotes, and the text between the parentheses that close it (empty
+// when there are none). Both are cut out of text in place.
+struct name_and_list {
+    char* name;
+    char* list;
+};
+name_and_list split_name_and_list(char* text);
+
 // Null when no procedure of that name has been declared (yet).
 procedure_record* find_procedure(const run_state& run, const char* name);
 int parameter_count(const procedure_record& procedure);

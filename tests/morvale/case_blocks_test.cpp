@@ -29,10 +29,6 @@ case_run translate(const std::string& source, const std::string& switches = "") 
             t.console};
 }
 
-std::string unnumbered(const std::string& text) {
-    return "      " + text + "\r\n";
-}
-
 std::string program(const std::string& body, unsigned end_line) {
     return header_lines() + body + numbered(end_line, "END") + "\x1a";
 }

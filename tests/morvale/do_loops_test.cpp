@@ -28,11 +28,6 @@ result translate(const std::string& source, const std::string& switches = "/B") 
     return {read_file(dir.file("PROG.BAS")), read_file(dir.file("PROG.XMP")), t.console};
 }
 
-// Under /N a line that need not carry a number gets six blanks in front.
-std::string unnumbered(const std::string& text) {
-    return "      " + text + "\r\n";
-}
-
 // The diagnostic lines of a map file, without the procedure table behind them.
 std::string diagnostics_of(const std::string& map) {
     static const std::regex DIAGNOSTIC(".* in line [0-9]+");

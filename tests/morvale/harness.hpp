@@ -2,9 +2,12 @@
 // in memory.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/driver.hpp"
 #include "core/run_state.hpp"
@@ -37,6 +40,11 @@ inline std::string numbered(unsigned number, const std::string& text) {
     return field + text + "\r\n";
 }
 
+// A line written under /N without its number: six blanks in its place.
+inline std::string unnumbered(const std::string& text) {
+    return "      " + text + "\r\n";
+}
+
 inline std::string header_lines() {
     return numbered(5, "DEFINT I-N") +
            numbered(10, "FALSE%=0: FALSE!=FALSE%: TRUE%=NOT FALSE%: TRUE!=TRUE%");
@@ -45,4 +53,46 @@ inline std::string header_lines() {
 // A map file: the diagnostics, then the procedure table (its header and lines).
 inline std::string map_file(const std::string& diagnostics, const std::string& table = "") {
     return diagnostics + "DECLARE  FIRST    LAST  TY NAME\r\n" + table + "\x1a";
+}
+
+// The header lines, the body lines numbered from 15 on, the END line and the Ctrl-Z.
+inline std::string program(const std::vector<std::string>& body) {
+    std::string bytes = header_lines();
+    unsigned number = 15;
+    for (const std::string& line : body) {
+        bytes += numbered(number, line);
+        number += 5;
+    }
+    return bytes + numbered(number, "END") + "\x1a";
+}
+
+// Source lines joined with CR LF, as a DOS editor writes them.
+inline std::string crlf_lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+// Translates a structured program with /B, runs it in the interpreter and
+// returns what it printed before the closing Ok prompt.
+inline std::string run_translated(const std::string& structured) {
+    temp_dir dir;
+    write_file(dir.file("PROG.SBL"), structured);
+    translate_in(dir, "PROG,,PROG/B;");
+    std::string printed = run_in_interpreter(dir.path, "PROG.BAS", {});
+    size_t prompt = printed.rfind("Ok\xff\r\n");
+    return prompt == std::string::npos ? printed : printed.substr(0, prompt);
+}
+
+// A program of tests/morvale/programs translated with /B and run: no
+// diagnostics, and what it prints is its hand-written .OUT.
+inline void check_structured_program(const std::string& name) {
+    std::string folder = corpus_dir() + "/../morvale/programs/";
+    temp_dir dir;
+    write_file(dir.file(name + ".SBL"), read_file(folder + name + ".SBL"));
+    translate_in(dir, name + ",," + name + "/B;");
+    EXPECT_EQ(read_file(dir.file(name + ".XMP")), map_file("")) << name << " gave diagnostics";
+    std::string printed = run_in_interpreter(dir.path, name + ".BAS", {});
+    printed = printed.substr(0, printed.rfind("Ok\xff\r\n"));
+    EXPECT_EQ(printed, read_file(folder + name + ".OUT")) << name;
 }

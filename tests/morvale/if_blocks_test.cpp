@@ -33,27 +33,11 @@ std::string source(const std::vector<std::string>& lines) {
     return text;
 }
 
-// The body lines numbered from 15 on, the END line and the Ctrl-Z.
-std::string program(const std::vector<std::string>& body) {
-    std::string bytes = header_lines();
-    unsigned number = 15;
-    for (const std::string& line : body) {
-        bytes += numbered(number, line);
-        number += 5;
-    }
-    return bytes + numbered(number, "END") + "\x1a";
-}
-
 // A patched jump target: five characters, right-aligned.
 std::string target(unsigned number) {
     char field[8];
     std::snprintf(field, sizeof field, "%5u", number);
     return field;
-}
-
-// A line written under /N without its number.
-std::string unnumbered(const std::string& text) {
-    return "      " + text + "\r\n";
 }
 
 const std::string EXAMPLE =
@@ -257,16 +241,6 @@ TEST(IfBlocks, CommentThatSwallowsTheJumpUnderX) {
     EXPECT_EQ(r.output, program({"IF A ", "PRINT 1", "GOTO    35", "PRINT 2"}));
 }
 
-// Runs a structured program in the interpreter and returns what it printed.
-std::string run_translated(const std::string& structured) {
-    temp_dir dir;
-    write_file(dir.file("PROG.SBL"), structured);
-    translate_in(dir, "PROG,,PROG/B;");
-    std::string printed = run_in_interpreter(dir.path, "PROG.BAS", {});
-    size_t prompt = printed.rfind("Ok\xff\r\n");
-    return prompt == std::string::npos ? printed : printed.substr(0, prompt);
-}
-
 TEST(IfBlocks, TranslatedBlocksRunInTheInterpreter) {
     if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
     std::vector<std::string> lines = {"FOR K=1 TO 4"};
@@ -292,19 +266,6 @@ TEST(IfBlocks, TranslatedBlocksRunInTheInterpreter) {
     EXPECT_EQ(run_translated(source(lines)),
               "ONE\r\nTWO EVEN\r\nTHREE\r\nMANY EVEN\r\n"
               " 1  2  3  4  5  6  7  8  9  10  11  12  12 \r\n");
-}
-
-// A program of tests/morvale/programs translated with /B and run; what it
-// prints is compared with its hand-written .OUT.
-void check_structured_program(const std::string& name) {
-    std::string folder = corpus_dir() + "/../morvale/programs/";
-    temp_dir dir;
-    write_file(dir.file(name + ".SBL"), read_file(folder + name + ".SBL"));
-    translate_in(dir, name + ",," + name + "/B;");
-    EXPECT_EQ(read_file(dir.file(name + ".XMP")), map_file("")) << name << " gave diagnostics";
-    std::string printed = run_in_interpreter(dir.path, name + ".BAS", {});
-    printed = printed.substr(0, printed.rfind("Ok\xff\r\n"));
-    EXPECT_EQ(printed, read_file(folder + name + ".OUT")) << name;
 }
 
 TEST(IfBlocks, GradeReportRunsInTheInterpreter) {

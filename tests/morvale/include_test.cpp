@@ -37,16 +37,6 @@ result translate_files(const files& sources, const std::string& argument = "PROG
 }
 
 // The output of these plain lines, numbered from 15 on, and the END line.
-std::string program_of(const std::vector<std::string>& lines) {
-    std::string text = header_lines();
-    unsigned number = 15;
-    for (const std::string& l : lines) {
-        text += numbered(number, l);
-        number += 5;
-    }
-    return text + numbered(number, "END") + "\x1a";
-}
-
 size_t count(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -57,7 +47,7 @@ TEST(Include, LinesComeInPlaceOfTheStatement) {
     result r = translate_files(
         {{"PROG.SBL", "A=1\r\nINCLUDE \"lib\"]\r\nB=2\r\n"}, {"lib.inc", "L1\r\nL2\n"}});
     EXPECT_EQ(r.t.exit_code, 0);
-    EXPECT_EQ(r.output, program_of({"A=1", "L1", "L2", "B=2"}));
+    EXPECT_EQ(r.output, program({"A=1", "L1", "L2", "B=2"}));
     // The notice shows the name as written; INCLUDE itself writes no trace letter.
     EXPECT_NE(r.t.console.find(".\r\nIncluding from file \"lib\"\r\n..\nInclude File Completed\n."),
               std::string::npos)
@@ -76,7 +66,7 @@ TEST(Include, DiagnosticsQuoteTheLineOfTheirOwnFile) {
     result r =
         translate_files({{"PROG.SBL", "A\r\n/* two */\r\nINCLUDE LIB]\r\nINCLUDE GONE]\r\nB\r\n"},
                          {"LIB.INC", "L1\r\n\r\nINCLUDE NOPE]\r\nL4\r\n"}});
-    EXPECT_EQ(r.output, program_of({"A", "L1", "L4", "B"}));
+    EXPECT_EQ(r.output, program({"A", "L1", "L4", "B"}));
     EXPECT_EQ(r.map.rfind("C:NOPE.INC open error in line 3\r\n"
                           "C:GONE.INC open error in line 4\r\n",
                           0),
@@ -93,7 +83,7 @@ TEST(Include, SelfIncludeStopsAtTheNinthLevelAndEveryLevelEnds) {
     lines.insert(lines.end(), INCLUDE_LIMIT, "PRINT \"IN\"");
     lines.insert(lines.end(), INCLUDE_LIMIT, "PRINT \"OUT\"");
     lines.push_back("PRINT 2");
-    EXPECT_EQ(r.output, program_of(lines));
+    EXPECT_EQ(r.output, program(lines));
     EXPECT_EQ(r.map.rfind("Includes nested too deep in line 2\r\n", 0), 0u) << r.map;
     EXPECT_EQ(count(r.t.console, "\r\nIncluding from file SELF\r\n"), 9u);
     EXPECT_EQ(count(r.t.console, "\nInclude File Completed\n"), 8u);
@@ -103,7 +93,7 @@ TEST(Include, SourceIncludingItselfReadsNineCopies) {
     result r = translate_files({{"PROG.SBL", "A\r\nINCLUDE PROG.SBL]\r\nB\r\n"}});
     std::vector<std::string> lines(9, "A");
     lines.insert(lines.end(), 9, "B");
-    EXPECT_EQ(r.output, program_of(lines));
+    EXPECT_EQ(r.output, program(lines));
 }
 
 // Every file is longer than the input buffer and every INCLUDE stands far
@@ -199,10 +189,10 @@ TEST_P(IncludeName, OpensTheRightFileOrSaysWhichNameFailed) {
     const std::string& output = r.output;
     const std::string& map = r.map;
     if (c.expected.find(" open error ") == std::string::npos) {
-        EXPECT_EQ(output, program_of({c.expected}));
+        EXPECT_EQ(output, program({c.expected}));
         EXPECT_EQ(map.find(" in line "), std::string::npos) << map;
     } else {
-        EXPECT_EQ(output, program_of({}));
+        EXPECT_EQ(output, program({}));
         EXPECT_EQ(map.rfind(c.expected + "\r\n", 0), 0u) << map;
     }
 }
@@ -225,7 +215,7 @@ TEST(Include, RelativeIncludeDirectoryHoldsForEveryInclude) {
                                 {"INC/TWO.INC", "TWO\r\nINCLUDE LIB]\r\n"},
                                 {"SUB/LIB.INC", "SUB\r\n"}},
                                "PROG/I:INC,,PROG/B");
-    EXPECT_EQ(r.output, program_of({"INC", "TWO", "INC", "SUB", "INC"}));
+    EXPECT_EQ(r.output, program({"INC", "TWO", "INC", "SUB", "INC"}));
     EXPECT_EQ(r.map.find(" in line "), std::string::npos) << r.map;
 }
 
@@ -234,7 +224,7 @@ TEST(Include, SwitchesApplyToIncludedLines) {
         {{"PROG.SBL", "INCLUDE LIB]\r\n"}, {"LIB.INC", "PRINT   1  ' one\r\n' only a remark\r\n"}},
         "PROG/X,,PROG/B");
     // The remark goes with all blanks but the first in front of it.
-    EXPECT_EQ(r.output, program_of({"PRINT 1 "}));
+    EXPECT_EQ(r.output, program({"PRINT 1 "}));
 }
 
 TEST(Include, AnswerNInsideAnIncludeFinishesTheRun) {
@@ -243,7 +233,7 @@ TEST(Include, AnswerNInsideAnIncludeFinishesTheRun) {
                                 {"TWO.INC", "T\r\nINCLUDE NONE]\r\nT2\r\n"}},
                                "PROG,,PROG", "N");
     EXPECT_EQ(r.t.exit_code, 1);
-    EXPECT_EQ(r.output, program_of({"A", "O", "T"}));
+    EXPECT_EQ(r.output, program({"A", "O", "T"}));
     EXPECT_EQ(r.map.rfind("C:NONE.INC open error in line 2\r\n", 0), 0u) << r.map;
     EXPECT_EQ(r.map.back(), '\x1a');
 }

@@ -18,29 +18,11 @@ struct result {
 
 result translate(const std::vector<std::string>& lines, const std::string& switches = "",
                  size_t memory = SIZE_MAX) {
-    std::string source;
-    for (const std::string& line : lines) source += line + "\r\n";
     temp_dir dir;
-    write_file(dir.file("PROG.SBL"), source);
+    write_file(dir.file("PROG.SBL"), crlf_lines(lines));
     translation t = translate_in(dir, "PROG,,PROG/B" + switches + ";", "",
                                  [memory](run_state& run) { run.memory_available = memory; });
     return {read_file(dir.file("PROG.BAS")), t.console, read_file(dir.file("PROG.XMP"))};
-}
-
-// The body lines numbered from 15 on, the END line and the Ctrl-Z.
-std::string program(const std::vector<std::string>& body) {
-    std::string bytes = header_lines();
-    unsigned number = 15;
-    for (const std::string& line : body) {
-        bytes += numbered(number, line);
-        number += 5;
-    }
-    return bytes + numbered(number, "END") + "\x1a";
-}
-
-// The map file of a run without procedures: its diagnostics, then the Ctrl-Z.
-std::string map_with(const std::string& diagnostics) {
-    return map_file(diagnostics);
 }
 
 struct label_case {
@@ -78,7 +60,7 @@ TEST(Labels, JumpsTakeTheLabelsLine) {
     for (const label_case& c : cases) {
         result r = translate(c.source);
         EXPECT_EQ(r.output, program(c.output)) << c.what;
-        EXPECT_EQ(r.map, map_with("")) << c.what;
+        EXPECT_EQ(r.map, map_file("")) << c.what;
     }
 }
 
@@ -102,7 +84,7 @@ TEST(Labels, LabelsNeverDefinedAreReportedAtTheEnd) {
     EXPECT_EQ(r.output,
               program({"X=1", " GOTO 65529", "IF X THEN RESUME 65529", " GOTO    35", "Y=2"}));
     // Newest first, each naming the jump's line, then the line after the source.
-    EXPECT_EQ(r.map, map_with("label LOST in 3 was not found in line 7\r\n"
+    EXPECT_EQ(r.map, map_file("label LOST in 3 was not found in line 7\r\n"
                               "label NOWHERE in 2 was not found in line 7\r\n"));
     EXPECT_NE(r.console.find("\r\nlabel NOWHERE in 2 was not found in line 7\r\n"),
               std::string::npos);
@@ -116,7 +98,7 @@ TEST(Labels, JumpTooLongForOneLine) {
     std::string prefix = "IF A$=\"" + std::string(232, 'x') + "\" THEN";
     result r = translate({"X=1", prefix + " GOTO(L)]", "LABEL L]", "Y=2"});
     EXPECT_EQ(r.output, program({"X=1", "Y=2"}));
-    EXPECT_EQ(r.map, map_with("Translated line too long in line 2\r\n"));
+    EXPECT_EQ(r.map, map_file("Translated line too long in line 2\r\n"));
 }
 
 TEST(Labels, CommentThatSwallowsTheJumpUnderX) {
@@ -124,7 +106,7 @@ TEST(Labels, CommentThatSwallowsTheJumpUnderX) {
     result r =
         translate({"PRINT 1 'note GOTO(L)]", "GOTO(M)]", "LABEL L]", "LABEL M]", "PRINT 2"}, "/X");
     EXPECT_EQ(r.output, program({"PRINT 1 ", "GOTO    25", "PRINT 2"}));
-    EXPECT_EQ(r.map, map_with(""));
+    EXPECT_EQ(r.map, map_file(""));
 }
 
 TEST(Labels, ALabelUsedTenThousandTimes) {
@@ -139,19 +121,8 @@ TEST(Labels, ALabelUsedTenThousandTimes) {
     for (size_t memory : {SIZE_MAX, size_t{0}}) {
         result r = translate(source, "", memory);
         EXPECT_EQ(r.output, program(expected)) << "memory " << memory;
-        EXPECT_EQ(r.map, map_with(""));
+        EXPECT_EQ(r.map, map_file(""));
     }
-}
-
-std::string run_translated(const std::vector<std::string>& lines) {
-    std::string source;
-    for (const std::string& line : lines) source += line + "\r\n";
-    temp_dir dir;
-    write_file(dir.file("PROG.SBL"), source);
-    translate_in(dir, "PROG,,PROG/B;");
-    std::string printed = run_in_interpreter(dir.path, "PROG.BAS", {});
-    size_t prompt = printed.rfind("Ok\xff\r\n");
-    return prompt == std::string::npos ? printed : printed.substr(0, prompt);
 }
 
 TEST(Labels, LabelledProgramRunsInTheInterpreter) {
@@ -186,20 +157,7 @@ TEST(Labels, LabelledProgramRunsInTheInterpreter) {
         "PRINT \"UNEXPECTED\";ERR",
         "END",
     };
-    EXPECT_EQ(run_translated(lines), "COUNTED 3 \r\nZERO\r\n 2 \r\nDONE\r\n");
-}
-
-// A program of tests/morvale/programs translated with /B and run; what it
-// prints is compared with its hand-written .OUT.
-void check_structured_program(const std::string& name) {
-    std::string folder = corpus_dir() + "/../morvale/programs/";
-    temp_dir dir;
-    write_file(dir.file(name + ".SBL"), read_file(folder + name + ".SBL"));
-    translate_in(dir, name + ",," + name + "/B;");
-    EXPECT_EQ(read_file(dir.file(name + ".XMP")), map_file("")) << name << " gave diagnostics";
-    std::string printed = run_in_interpreter(dir.path, name + ".BAS", {});
-    printed = printed.substr(0, printed.rfind("Ok\xff\r\n"));
-    EXPECT_EQ(printed, read_file(folder + name + ".OUT")) << name;
+    EXPECT_EQ(run_translated(crlf_lines(lines)), "COUNTED 3 \r\nZERO\r\n 2 \r\nDONE\r\n");
 }
 
 TEST(Labels, LabelAndTrapProgramsRunInTheInterpreter) {

@@ -26,10 +26,6 @@ result translate(const std::string& source, const std::string& switches = "",
 }
 
 // A line under /N that carries no number.
-std::string unnumbered(const std::string& text) {
-    return "      " + text + "\r\n";
-}
-
 std::string ending(unsigned number) {
     return numbered(number, "END") + "\x1a";
 }
