@@ -37,24 +37,28 @@ int printer_error(int host_errno) {
     }
 }
 
-// The bytes as the device puts them on paper: a CR LF before every character
-// that would pass the width; CR returns to column 0.
-std::string with_line_breaks(std::string_view text, int& column) {
-    std::string out;
-    for (char c : text) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (byte == '\r') {
-            column = 0;
-        } else if (byte >= 32) {
-            if (column == printer.width) {
-                out += "\r\n";
-                column = 0;
-            }
-            ++column;
+// Adds text to the held bytes as the device puts it on paper: a CR LF before
+// every character that would pass the width; CR returns to column 0. Runs of
+// printable characters are taken whole, up to the width.
+void hold_with_line_breaks(std::string_view text, int& column) {
+    size_t p = 0;
+    while (p < text.size()) {
+        unsigned char byte = static_cast<unsigned char>(text[p]);
+        if (byte < 32) {
+            if (byte == '\r') column = 0;
+            printer.held += text[p++];
+            continue;
         }
-        out += c;
+        if (column >= printer.width) {
+            printer.held += "\r\n";
+            column = 0;
+        }
+        size_t q = p, room = static_cast<size_t>(printer.width - column);
+        while (q < text.size() && q - p < room && static_cast<unsigned char>(text[q]) >= 32) ++q;
+        printer.held.append(text.data() + p, q - p);
+        column += static_cast<int>(q - p);
+        p = q;
     }
-    return out;
 }
 
 // After a write stopped part way: the rows written whole stay in the file and
@@ -81,19 +85,25 @@ int write_held() {
     return 0;
 }
 
-int send(std::string_view text) {
+int send(std::string_view text, std::string_view line_end) {
     if (printer.fd < 0) {
         printer.fd = open(printer.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
         if (printer.fd < 0) return PRINTER_OUT_OF_PAPER;
-        printer.held.reserve(HOLD_LIMIT);
+        printer.held.reserve(2 * HOLD_LIMIT);
     }
+    size_t before = printer.held.size();
     int column = printer.column;
-    std::string bytes = with_line_breaks(text, column);
-    if (printer.held.size() + bytes.size() > HOLD_LIMIT) {
+    hold_with_line_breaks(text, column);
+    hold_with_line_breaks(line_end, column);
+    if (printer.held.size() > HOLD_LIMIT && before > 0) {
+        // The bytes held before must go out first; this line is taken only
+        // once they have.
+        std::string bytes = printer.held.substr(before);
+        printer.held.resize(before);
         int error = write_held();
         if (error != 0) return error;
+        printer.held = bytes;
     }
-    printer.held += bytes;
     printer.column = column;
     return 0;
 }
@@ -109,12 +119,9 @@ void printer_set_width(int width) { printer.width = width; }
 int printer_width() { return printer.width; }
 int printer_column() { return printer.column + 1; }
 
-int printer_write(std::string_view text) { return send(text); }
+int printer_write(std::string_view text) { return send(text, ""); }
 
-int printer_print_line(std::string_view text) {
-    std::string line(text);
-    return send(line + "\r\n");
-}
+int printer_print_line(std::string_view text) { return send(text, "\r\n"); }
 
 int printer_flush() { return printer.fd < 0 ? 0 : write_held(); }
 
