@@ -181,3 +181,88 @@ TEST(E2eXref, TheTokenizedProgramGivesTheSameReports) {
         EXPECT_NE(printed[0].find("CROSS-REFERENCE"), std::string::npos);
     }
 }
+
+namespace {
+
+// Lines 1 to count, each referencing the lines 1 to 4: four records a line.
+std::string four_targets_a_line(long count) {
+    std::string program;
+    for (long n = 1; n <= count; ++n) program += std::to_string(n) + " ON X GOSUB 1,2,3,4\r\n";
+    return program;
+}
+
+struct full_disk_run {
+    run_result result;
+    bool dialogue_seen = false;
+};
+
+// A run of option 2 whose files may grow to limit bytes; once the dialogue
+// that holds text shows, the limit is lifted and a key tries again.
+full_disk_run run_with_full_disk(const temp_dir& dir, long limit, const std::string& text) {
+    full_disk_run run;
+    live_program program;
+    if (!start_live(program, PROGRAM_BIN, {}, dir.path, limit)) return run;
+    send_input(program, option_keys(2).substr(0, option_keys(2).size() - 1));
+    run.dialogue_seen = wait_for_output(program, text) && lift_file_size_limit(program);
+    run.result = finish_live(program, run.dialogue_seen ? "X\r" : "");
+    return run;
+}
+
+}  // namespace
+
+TEST(E2eXref, AFullDiskWhileRecordsAreWrittenLosesAndDoublesNone) {
+#ifndef __linux__
+    GTEST_SKIP() << "lifting another process's file size limit needs Linux";
+#endif
+    temp_dir dir, unlimited;
+    const std::string program = four_targets_a_line(5000);
+    write_file(dir.file("PROG.BAS"), program);
+    write_file(unlimited.file("PROG.BAS"), program);
+    // 20,000 records, 80,000 bytes: the first block of records written during
+    // the line pass stops at 40,000 bytes.
+    full_disk_run run = run_with_full_disk(dir, 40000, "INPUT/OUTPUT ERROR ON FILE :");
+    ASSERT_TRUE(run.dialogue_seen) << run.result.out.substr(run.result.out.size() - 2000);
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
+    auto frames = transcript_frames(run.result.out);
+    EXPECT_EQ(frames_with(frames, "INPUT/OUTPUT ERROR ON FILE :LINENOS.XRF : DISK FULL"), 1);
+    for (const auto& f : frames)
+        if (frame_has(f, "INPUT/OUTPUT ERROR ON FILE :")) {
+            EXPECT_EQ(row_of(f, 25), "INPUT/OUTPUT ERROR ON FILE :LINENOS.XRF : DISK FULL");
+            EXPECT_EQ(row_of(f, 24), "CORRECT PROBLEM AND PRESS ANY KEY TO CONTINUE");
+        }
+    EXPECT_TRUE(frame_has(summary_frame(frames), "PROG.BAS SUCCESSFULLY PROCESSED..."));
+
+    std::string expected;
+    for (long n = 1; n <= 5000; ++n)
+        for (long target = 1; target <= 4; ++target) expected += xrf_record(line_key(target), n);
+    EXPECT_EQ(read_file(dir.file("LINENOS.XRF")), expected);
+    ASSERT_EQ(run_tarnwick(option_keys(2), unlimited.path).status, 0);
+    EXPECT_EQ(with_fixed_clock(read_file(dir.file("LPT1.PRN"))),
+              with_fixed_clock(read_file(unlimited.file("LPT1.PRN"))));
+}
+
+TEST(E2eXref, APrinterOutOfPaperInTheReportLosesAndDoublesNoRow) {
+#ifndef __linux__
+    GTEST_SKIP() << "lifting another process's file size limit needs Linux";
+#endif
+    temp_dir dir, unlimited;
+    std::string program;
+    for (long n = 1; n <= 400; ++n)
+        program += std::to_string(n) + " GOTO " + std::to_string(n + 1000) + "\r\n";
+    write_file(dir.file("PROG.BAS"), program);
+    write_file(unlimited.file("PROG.BAS"), program);
+    // LINENOS.XRF takes 1,600 bytes; the report, some 14,000, stops at 6,000.
+    full_disk_run run = run_with_full_disk(dir, 6000, "PRINTER NOT READY OR OUT OF PAPER");
+    ASSERT_TRUE(run.dialogue_seen) << run.result.out.substr(run.result.out.size() - 2000);
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
+    auto frames = transcript_frames(run.result.out);
+    // The dialogue waits once; the summary is written below what it left.
+    const frame& summary = summary_frame(frames);
+    EXPECT_TRUE(frame_has(summary, "PROG.BAS SUCCESSFULLY PROCESSED..."));
+    EXPECT_EQ(frames_with(frames, "READY THE PRINTER, AND PRESS ANY KEY TO CONTINUE"), 2);
+    EXPECT_TRUE(frame_has(summary, "READY THE PRINTER, AND PRESS ANY KEY TO CONTINUE"));
+    ASSERT_EQ(run_tarnwick(option_keys(2), unlimited.path).status, 0);
+    std::string printed = read_file(dir.file("LPT1.PRN"));
+    EXPECT_GT(printed.size(), 6000u);
+    EXPECT_EQ(with_fixed_clock(printed), with_fixed_clock(read_file(unlimited.file("LPT1.PRN"))));
+}
