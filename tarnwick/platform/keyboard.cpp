@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/cp437.hpp"
+#include "platform/printer_port.hpp"
 
 namespace {
 
@@ -147,7 +148,12 @@ void keyboard_open_memory(const std::string& keys) {
     keyboard.script = keys;
 }
 
-std::string keyboard_wait() { return keyboard.terminal ? terminal_key() : piped_key(); }
+std::string keyboard_wait() {
+    // What the printer holds is on paper before anyone is asked for a key. A
+    // failure here leaves it held; the program's own next send meets it again.
+    printer_flush();
+    return keyboard.terminal ? terminal_key() : piped_key();
+}
 
 void keyboard_flush() {
     if (keyboard.terminal) tcflush(keyboard.fd, TCIFLUSH);

@@ -5,6 +5,13 @@
 // interpreter's printer device does. Failures come back as BASIC error numbers:
 // 27 (out of paper) for a full device or a file that cannot be opened, 24
 // (time-out) for a write interrupted or refused for now, 57 for anything else.
+//
+// Lines are held back in a buffer and go out together, so that a long report
+// costs one write per buffer rather than one per line. They go out when the
+// buffer is full, on printer_flush(), before the program waits for a key and
+// when the printer is closed. A failure while they go out comes back from the
+// call that sent them: the rows that got out stay, a row cut part way is taken
+// back, and the rest stay held for the next try.
 #pragma once
 
 #include <string>
@@ -20,8 +27,15 @@ int printer_width();
 int printer_column();
 // Sends text without a line end.
 int printer_write(std::string_view text);
-// Sends text and CR LF; on failure nothing of the line stays written.
+// Sends text and CR LF. On failure the line is not taken: the lines held
+// before it could not go out, and sending it again tries them first.
 int printer_print_line(std::string_view text);
+// Sends the lines held back.
+int printer_flush();
+// Drops the lines held back: a run given up at a printer failure prints none
+// of the lines from the failing one on.
+void printer_discard();
 // A short wait before a timed-out line is sent again.
 void printer_wait_ready();
+// Sends what is held back (a failure can no longer be reported) and closes.
 void printer_close();

@@ -7,6 +7,36 @@
 #include "shell/run_end.hpp"
 #include "shell/run_state.hpp"
 
+namespace {
+
+// The place that printed the lines the printer holds back. They are sent
+// before a line from another place is taken, so that a failure met while they
+// go out is reported at the place that printed them.
+printer_place held_place = PLACE_PREPARE_PRINTER;
+
+// Ends the run after a printer failure; the lines still held, from the one
+// that failed on, are never printed.
+[[noreturn]] void give_up_printing() {
+    printer_discard();
+    end_run();
+}
+
+// Handles a printer failure; returns for another try.
+void printer_failed(int error, printer_place place) {
+    if (error == PRINTER_TIME_OUT) {
+        printer_wait_ready();
+    } else if (error == PRINTER_OUT_OF_PAPER) {
+        printer_not_ready();
+    } else {
+        screen_newline();
+        screen_print_line("BASIC ERROR : " + basic_number(error) + " AT LINE NO. : " +
+                          basic_number(place));
+        give_up_printing();
+    }
+}
+
+}  // namespace
+
 void printer_not_ready() {
     screen_clear();
     beep();
@@ -15,28 +45,25 @@ void printer_not_ready() {
     screen_print_line("PRINTER NOT READY OR OUT OF PAPER");
     screen_print_line("READY THE PRINTER, AND PRESS ANY KEY TO CONTINUE");
     flush_type_ahead();
-    if (wait_key() == ESC_KEY) end_run();
+    if (wait_key() == ESC_KEY) give_up_printing();
 }
 
 void print_guarded(std::string_view text, printer_place place) {
-    for (;;) {
-        int error = printer_print_line(text);
-        if (error == 0) return;
-        if (error == PRINTER_TIME_OUT) {
-            printer_wait_ready();
-        } else if (error == PRINTER_OUT_OF_PAPER) {
-            printer_not_ready();
-        } else {
-            screen_newline();
-            screen_print_line("BASIC ERROR : " + basic_number(error) + " AT LINE NO. : " +
-                              basic_number(place));
-            end_run();
-        }
+    if (place != held_place) {
+        finish_printing();
+        held_place = place;
     }
+    for (int error; (error = printer_print_line(text)) != 0;) printer_failed(error, place);
+}
+
+void finish_printing() {
+    for (int error; (error = printer_flush()) != 0;) printer_failed(error, held_place);
 }
 
 void printer_reset() {
-    if (!state.printer_prepared) return;
-    print_guarded(CONDENSED_PRINT_OFF_AND_FORM_FEED, PLACE_RESET_PRINTER);
-    printer_set_width(NORMAL_WIDTH);
+    if (state.printer_prepared) {
+        print_guarded(CONDENSED_PRINT_OFF_AND_FORM_FEED, PLACE_RESET_PRINTER);
+        printer_set_width(NORMAL_WIDTH);
+    }
+    finish_printing();
 }

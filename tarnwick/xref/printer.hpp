@@ -3,6 +3,8 @@
 // the printer-not-ready dialogue when the printer is out of paper (any key
 // prints the line again, Esc ends the run), and ends the run at the exit prompt
 // after any other printer error, naming the place in the program that failed.
+// The printer holds lines back and sends them together; finish_printing()
+// sends them with the same handling, and a run that prints ends with it.
 #pragma once
 
 #include <string>
@@ -28,7 +30,10 @@ enum printer_place {
 };
 
 void print_guarded(std::string_view text, printer_place place);
+// Sends the lines the printer holds back, handling a failure as print_guarded.
+void finish_printing();
 // The printer dialogue for error 27; returns for another try, ends on Esc.
 void printer_not_ready();
-// Condensed print off and a form feed, width 80: only after prepare_printer.
+// Condensed print off and a form feed, width 80, only after prepare_printer;
+// then everything held back is sent.
 void printer_reset();

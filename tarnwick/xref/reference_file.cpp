@@ -1,6 +1,7 @@
 #include "xref/reference_file.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/files.hpp"
@@ -16,11 +17,20 @@ constexpr int RECORD_LENGTH = 4;
 constexpr int WRITING_RECORD = 1;
 constexpr int READING_RECORD = 6;
 // Records read per system call while gathering an entry's lines, and records
-// written per system call during the line pass.
-constexpr long BLOCK_RECORDS = 65536;
+// written per system call during the line pass. The read block holds the
+// whole file of every program of up to a million references, so a report of
+// such a program reads the file once and then goes through the block for each
+// entry.
+constexpr long BLOCK_RECORDS = 1L << 20;
 constexpr long WRITE_RECORDS = 16384;
+// Records tested together while gathering: most records belong to other
+// entries, and eight of them are passed over with two or three wide compares.
+constexpr long RECORDS_AT_ONCE = 8;
 
 unsigned char block[BLOCK_RECORDS * RECORD_LENGTH];
+// The records the block holds: block_count records from record block_first on.
+long block_first = 0;
+long block_count = 0;
 
 // Records not yet in the file: they follow the last record the file holds.
 unsigned char unwritten[WRITE_RECORDS * RECORD_LENGTH];
@@ -51,15 +61,20 @@ void record_failure(int error) {
     screen_locate(row, col);
 }
 
-// Reads count records from record first on, retrying the same block after a
-// failure; records past the end of the file read as zeros, as BASIC's GET does.
+// Reads count records from record first on into the block, unless it holds
+// them already, retrying after a failure; records past the end of the file
+// read as zeros, as BASIC's GET does.
 void read_records(long first, long count) {
+    if (first == block_first && count <= block_count) return;
+    block_count = 0;
     for (;;) {
         state.pending_file_action = READING_RECORD;
         long got = 0;
         int error = file_get_records(XREF_FILE, first, count, block, got);
         if (error == 0) {
             std::fill(block + got * RECORD_LENGTH, block + count * RECORD_LENGTH, 0);
+            block_first = first;
+            block_count = count;
             return;
         }
         record_failure(error);
@@ -86,6 +101,18 @@ bool append_line(reference_buffer& buffer, int16_t line_key) {
     // A buffer still full holds every line key already.
     if (buffer.count < BUFFER_LINES) buffer.lines[buffer.count++] = line_key;
     return full;
+}
+
+uint32_t record_word(const unsigned char* record) {
+    uint32_t word;
+    std::memcpy(&word, record, sizeof word);
+    return word;
+}
+
+// Appends the referencing line of a record of the buffer's entry; returns
+// whether the buffer had to be compacted.
+bool take_if_entry(reference_buffer& buffer, const unsigned char* record) {
+    return get_key(record) == buffer.key && append_line(buffer, get_key(record + 2));
 }
 
 }  // namespace
@@ -120,6 +147,8 @@ void flush_reference_records() {
     while (unwritten_count > 0) {
         state.pending_file_action = WRITING_RECORD;
         long first = state.records_written - unwritten_count + 1;
+        // The block may hold zeros read past the old end of the file.
+        block_count = 0;
         int error = file_put_records(XREF_FILE, first, unwritten_count, unwritten);
         if (error == 0) {
             unwritten_count = 0;
@@ -135,6 +164,7 @@ void close_reference_file() {
         file_put_records(XREF_FILE, first, unwritten_count, unwritten);
     }
     unwritten_count = 0;
+    block_count = 0;
     file_close(XREF_FILE);
 }
 
@@ -151,16 +181,23 @@ void gather_entry_lines(int16_t key, int16_t entry_slot) {
     buffer.entry_slot = entry_slot;
     bool compacted = false;
     flush_reference_records();
-    const unsigned char low = static_cast<unsigned char>(static_cast<uint16_t>(key) & 0xFF);
-    const unsigned char high = static_cast<unsigned char>(static_cast<uint16_t>(key) >> 8);
+    // A record as one 32-bit word, its entry key alone kept by the mask.
+    unsigned char key_bytes[RECORD_LENGTH] = {}, mask_bytes[RECORD_LENGTH] = {0xFF, 0xFF};
+    put_key(key_bytes, key);
+    const uint32_t key_word = record_word(key_bytes), key_mask = record_word(mask_bytes);
     for (long first = 1; first <= state.records_written; first += BLOCK_RECORDS) {
         long count = std::min(BLOCK_RECORDS, state.records_written - first + 1);
         read_records(first, count);
-        for (long i = 0; i < count; ++i) {
-            const unsigned char* record = block + i * RECORD_LENGTH;
-            if (record[0] == low && record[1] == high)
-                compacted |= append_line(buffer, get_key(record + 2));
+        long i = 0;
+        for (; i + RECORDS_AT_ONCE <= count; i += RECORDS_AT_ONCE) {
+            unsigned hits = 0;
+            for (long j = 0; j < RECORDS_AT_ONCE; ++j)
+                hits |= (record_word(block + (i + j) * RECORD_LENGTH) & key_mask) == key_word;
+            if (hits == 0) continue;
+            for (long j = 0; j < RECORDS_AT_ONCE; ++j)
+                compacted |= take_if_entry(buffer, block + (i + j) * RECORD_LENGTH);
         }
+        for (; i < count; ++i) compacted |= take_if_entry(buffer, block + i * RECORD_LENGTH);
     }
     // Once compacted, every line is taken once, also those gathered after it.
     if (compacted) {

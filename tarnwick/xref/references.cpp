@@ -16,7 +16,7 @@ constexpr double LAST_LINE_NUMBER = 65529;
 enum keyword_kind { NOT_A_KEYWORD, LIST_KEYWORD, SINGLE_KEYWORD };
 
 struct line_number_keyword {
-    const char* word;
+    std::string_view word;
     keyword_kind kind;
 };
 

@@ -1,5 +1,6 @@
 #include "xref/reports.hpp"
 
+#include <charconv>
 #include <string>
 
 #include "platform/clock.hpp"
@@ -70,6 +71,16 @@ void print_page_heading() {
 
 std::string line_number_text(int16_t key) { return basic_number(key + LINE_KEY_OFFSET); }
 
+// A line number in the PRINT form, added to a row: line numbers are never
+// negative, so the sign position is a blank.
+void append_line_number(std::string& row, int16_t key) {
+    char digits[8];
+    char* end = std::to_chars(digits, digits + sizeof digits, key + LINE_KEY_OFFSET).ptr;
+    row += ' ';
+    row.append(digits, end);
+    row += ' ';
+}
+
 // The rows of references, refs_per_row to a row at columns 20, 28, ...; the
 // first row goes behind what the line holds already.
 void print_references(std::string row) {
@@ -78,7 +89,7 @@ void print_references(std::string row) {
     do {
         for (int n = 0; n < state.refs_per_row && k < buffer.count; ++n, ++k) {
             row.resize(FIRST_REFERENCE_COLUMN - 1 + n * REFERENCE_SPACING, ' ');
-            row += line_number_text(buffer.lines[k]);
+            append_line_number(row, buffer.lines[k]);
         }
         print_guarded(row, PLACE_ENTRY_REFERENCES);
         xref.page_line_count += 2;

@@ -1,8 +1,10 @@
 // The platform services on their own: screen, transcript, keys from a pipe,
 // DOS names on host directories, the printer file and the clock.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -158,9 +160,39 @@ TEST(PlatformPrinter, FailuresMapToOutOfPaperAndDeviceError) {
     temp_dir dir;
     printer_use_path(dir.file("no/such/dir/LPT1.PRN"));
     EXPECT_EQ(printer_print_line("X"), PRINTER_OUT_OF_PAPER);
+    // The line is held back; the full device is met when it goes out.
     printer_use_path("/dev/full");
-    EXPECT_EQ(printer_print_line("X"), PRINTER_OUT_OF_PAPER);
+    EXPECT_EQ(printer_print_line("X"), 0);
+    EXPECT_EQ(printer_flush(), PRINTER_OUT_OF_PAPER);
+    EXPECT_EQ(printer_flush(), PRINTER_OUT_OF_PAPER);
     printer_close();
+}
+
+TEST(PlatformPrinter, RowsThatGotOutStayAndTheCutRowGoesAgainWhole) {
+    temp_dir dir;
+    printer_use_path(dir.file("LPT1.PRN"));
+    std::string report;
+    for (int n = 0; n < 1000; ++n) {
+        std::string line = "ROW " + std::to_string(n) + std::string(n % 50, '*');
+        ASSERT_EQ(printer_print_line(line), 0);
+        report += line + "\r\n";
+    }
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{}, limit{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    limit = saved;
+    limit.rlim_cur = 10001;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int error = printer_flush();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(error, PRINTER_OUT_OF_PAPER);
+    std::string first = read_file(dir.file("LPT1.PRN"));
+    ASSERT_LT(first.size(), 10001u);
+    EXPECT_EQ(report.compare(0, first.size(), first), 0);
+    EXPECT_EQ(first.substr(first.size() - 2), "\r\n");
+    EXPECT_EQ(printer_flush(), 0);
+    printer_close();
+    EXPECT_EQ(read_file(dir.file("LPT1.PRN")), report);
 }
 
 TEST(PlatformClock, FixedClockGivesTheReportForms) {

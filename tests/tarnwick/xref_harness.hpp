@@ -137,6 +137,28 @@ inline std::string line_number_heading() {
                           "REFERENCES------REFERENCES------");
 }
 
+inline std::string data_name_heading() {
+    return report_heading(std::string(35, ' ') + "DATA NAME CROSS-REFERENCE", " DATA",
+                          " NAME                 ------REFERENCES------REFERENCES------"
+                          "REFERENCES------REFERENCES------");
+}
+
+inline std::string reserved_word_heading() {
+    return report_heading(std::string(30, ' ') + "RESERVED WORD CROSS-REFERENCE", " RESERVED",
+                          "   WORD               ------REFERENCES------REFERENCES------"
+                          "REFERENCES------REFERENCES------");
+}
+
+// One printer row: texts at column 1 and at the reference columns 20, 28, ...
+inline std::string row(const std::string& first, const std::vector<long>& refs) {
+    std::string text = first;
+    for (size_t i = 0; i < refs.size(); ++i) {
+        text.resize(19 + 8 * i, ' ');
+        text += " " + std::to_string(refs[i]) + " ";
+    }
+    return text + "\r\n";
+}
+
 inline const std::string CLOSING_NOTE =
     "\r\n\r\nNOTE: LINE NUMBER APPLIES TO ANY line-number REFERENCED BY A :\r\n\r\n"
     "     GOTO, GOSUB, RESUME, RESTORE, RETURN, RUN, THEN, ELSE OR ERL STATEMENT\r\n\r\n";

@@ -8,16 +8,6 @@
 
 namespace {
 
-// One printer row: texts at column 1 and at the reference columns 20, 28, ...
-std::string row(const std::string& first, const std::vector<long>& refs) {
-    std::string text = first;
-    for (size_t i = 0; i < refs.size(); ++i) {
-        text.resize(19 + 8 * i, ' ');
-        text += " " + std::to_string(refs[i]) + " ";
-    }
-    return text + "\r\n";
-}
-
 std::vector<long> range(long from, long count, long step = 1) {
     std::vector<long> numbers;
     for (long i = 0; i < count; ++i) numbers.push_back(from + i * step);
@@ -30,12 +20,6 @@ std::vector<scanned_line> lines_with(const std::string& statement, long first, l
     std::vector<scanned_line> lines;
     for (long n : range(first, count, step)) lines.push_back({n, {statement}});
     return lines;
-}
-
-std::string data_name_heading() {
-    return report_heading(std::string(35, ' ') + "DATA NAME CROSS-REFERENCE", " DATA",
-                          " NAME                 ------REFERENCES------REFERENCES------"
-                          "REFERENCES------REFERENCES------");
 }
 
 }  // namespace
@@ -155,9 +139,7 @@ TEST(XrefReport, ReservedWordReportInTableOrder) {
     session.collect({{10, {"PRINT X"}}, {20, {"IF A THEN PRINT", "GOTO 10 ' X"}}});
     EXPECT_EQ(session.report(), -1);
     EXPECT_EQ(session.printed(),
-              report_heading(std::string(30, ' ') + "RESERVED WORD CROSS-REFERENCE", " RESERVED",
-                             "   WORD               ------REFERENCES------REFERENCES------"
-                             "REFERENCES------REFERENCES------") +
+              reserved_word_heading() +
                   "\r\nGOTO\r\n" + row("", {20}) + "\r\nIF\r\n" + row("", {20}) +
                   "\r\nPRINT\r\n" + row("", {10, 20}));
 }
@@ -178,15 +160,20 @@ TEST(XrefReport, AFailingPrinterInAnEntryIsReportedNotLost) {
     session.collect({{10, {"GOTO 20"}}});
     sort_line_number_table();
     print_line_number_heading();
+    finish_printing();
     std::string heading = read_file(session.dir.file("LPT1.PRN"));
-    // The empty line before the entry fits, its row does not.
+    // The empty line before the entry fits, its row does not; the printer
+    // sends both when the report is done, and the row it cut is taken back.
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit saved{}, limit{};
     getrlimit(RLIMIT_FSIZE, &saved);
     limit = saved;
     limit.rlim_cur = heading.size() + 2;
     setrlimit(RLIMIT_FSIZE, &limit);
-    int how = session.ending([] { print_entry(1); });
+    int how = session.ending([] {
+        print_entry(1);
+        finish_printing();
+    });
     setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_EQ(how, END_AT_EXIT_PROMPT);
     EXPECT_EQ(screen_row_text(2), "PRINTER NOT READY OR OUT OF PAPER");
