@@ -17,6 +17,7 @@
 #include "shell/run_end.hpp"
 #include "shell/run_state.hpp"
 #include "shell/work_files.hpp"
+#include "xref/printer.hpp"
 #include "xref/reference_table.hpp"
 
 namespace {
@@ -141,6 +142,9 @@ void compress_pass(std::span<const int16_t> referenced_keys) {
         throw;
     }
     flush_compressed_program();
+    // The printer holds the last listing lines back; a failure sending them is
+    // reported here, as the run ends without the printer reset.
+    finish_printing();
     state.finish_time = clock_time_of_day();
     screen_newline();
     screen_print_line("COMPRESS PROCESSING FINISHED AT : " + state.finish_time);
