@@ -41,6 +41,19 @@ int squeeze_blanks(int p) {
     return kept + 1;
 }
 
+// Whether the letter at p continues a name (SCOREM, XDATA, A1REM): the
+// interpreter reads REM or DATA there as part of the name, not as a keyword.
+// Stopping there would leave the rest of the line in lower case, where a later
+// IF is no longer seen and its statements would be split off.
+bool continues_name(int p) {
+    const char* b = line.line_buffer;
+    int q = p - 1;
+    while (q >= 1 && b[q] >= '0' && b[q] <= '9') --q;
+    if (q < 1) return false;
+    char c = b[q];
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.';
+}
+
 }  // namespace
 
 void normalise_line() {
@@ -70,7 +83,8 @@ void normalise_line() {
             continue;
         } else if (c >= 'a') {
             b[p] = static_cast<char>(c - ('a' - 'A'));
-        } else if ((c == 'R' && rem_test(p)) || (c == 'D' && data_test(p))) {
+        } else if (((c == 'R' && rem_test(p)) || (c == 'D' && data_test(p))) &&
+                   !continues_name(p)) {
             break;
         }
         ++p;

@@ -38,6 +38,11 @@ const expand_case EXPAND_CASES[] = {
     {"REM alone", "10 REM\n", {"10 REM"}},
     {"REM1 counts as REM in a text", "10 REM1:X\n", {"10 REM1:X"}},
     {"REMARK is a name", "10 REMARK=5:X=1\n", {"10 REMARK=5", "11 X=1"}},
+    // REM or DATA inside a name is no remark: the IF after it is still seen.
+    {"REM inside a name", "10 scorem=0:if scorem then print 1:print 2\n",
+     {"10 SCOREM=0", "11 IF SCOREM THEN PRINT 1:PRINT 2"}},
+    {"DATA inside a name", "10 XDATA=1:A1REM=2:if x then y=1:z=2\n",
+     {"10 XDATA=1", "11 A1REM=2", "12 IF X THEN Y=1:Z=2"}},
     {"REM keeps trailing blanks of the line", "10 REM HI  \n", {"10 REM HI  "}},
     {"lines without numbers", "PRINT 1\nPRINT 2\n", {"1 PRINT 1", "2 PRINT 2"}},
     {"unnumbered line after numbered", "10 A=1:B=2\nC=3\n", {"10 A=1", "11 B=2", "12 C=3"}},
