@@ -191,14 +191,13 @@ void replace_all(std::string& text, const std::string& from, const std::string& 
 // What the interpreter's listing and the rebuilt line differ in by design:
 // the listing puts blanks around keywords and after the line number, spells
 // remarks REM or ' where the reader always writes ', drops the colon the
-// interpreter stores before ELSE and the + it stores after WHILE, and shows
-// no type character on constants that the reader always marks.
+// interpreter stores before ELSE, and shows no type character on constants
+// that the reader always marks.
 std::string comparable(std::string line) {
     replace_all(line, " ", "");
     replace_all(line, "REM", "'");
     replace_all(line, ":'", "'");
     replace_all(line, ":ELSE", "ELSE");
-    replace_all(line, "WHILE+", "WHILE");
     std::string out;
     for (size_t i = 0; i < line.size(); i++) {
         bool after_number = i > 0 && (isdigit((unsigned char)line[i - 1]) || line[i - 1] == '.');

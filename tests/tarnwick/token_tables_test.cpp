@@ -68,12 +68,12 @@ TEST(TokenTables, InterpreterGivesEveryNameItsCode) {
         std::string name = token_name(c.prefix, c.code);
         if (name == "?") continue;
         typed += std::to_string(line) + " " + name + "\r\n";
-        // The interpreter stores ' as :REM' and ELSE as :ELSE, and WHILE+.
+        // The interpreter stores ' as :REM' and ELSE as :ELSE; the + it stores
+        // behind WHILE is left out, as its listing does.
         std::string text = name;
         if (name == "'") text = ":'";
         if (name == "REM") text = "'";
         if (name == "ELSE") text = ":ELSE";
-        if (name == "WHILE") text = "WHILE+";
         expected.push_back(std::to_string(line) + text);
         line += 10;
     }
