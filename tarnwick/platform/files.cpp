@@ -370,11 +370,11 @@ int file_delete(std::string_view name) {
     return unlink(path.c_str()) == 0 ? 0 : error_from_errno(errno, true);
 }
 
-int list_directory(std::string_view spec, std::vector<std::string>& names) {
+int list_directory(std::string_view wildcard_name, std::vector<std::string>& names) {
     names.clear();
     std::string root, dir;
     std::vector<std::string> parts;
-    if (int error = split_dos_name(spec, true, root, parts)) return error;
+    if (int error = split_dos_name(wildcard_name, true, root, parts)) return error;
     if (parts.empty()) parts.push_back("*.*");
     if (int error = resolve_directory(root, parts, parts.size() - 1, dir)) return error;
     const std::string& pattern = parts.back();

@@ -59,5 +59,5 @@ void file_close_all();
 int file_delete(std::string_view name);
 
 // The names in DOS form ("NAME.EXT", upper case) of the files matching a DOS
-// wildcard specification, in byte order; error 53 when nothing matches.
-int list_directory(std::string_view spec, std::vector<std::string>& names);
+// wildcard name, in byte order; error 53 when nothing matches.
+int list_directory(std::string_view wildcard_name, std::vector<std::string>& names);

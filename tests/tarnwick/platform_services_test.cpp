@@ -124,7 +124,7 @@ TEST(PlatformFiles, ListingMatchesDosWildcardsOnEightThreeNames) {
         write_file(dir.file(name), "");
     drives_reset(dir.path);
     struct listing_case {
-        const char* spec;
+        const char* wildcard_name;
         std::vector<std::string> names;
     };
     const listing_case cases[] = {
@@ -136,8 +136,8 @@ TEST(PlatformFiles, ListingMatchesDosWildcardsOnEightThreeNames) {
     };
     for (const auto& c : cases) {
         std::vector<std::string> names;
-        EXPECT_EQ(list_directory(c.spec, names), 0) << c.spec;
-        EXPECT_EQ(names, c.names) << c.spec;
+        EXPECT_EQ(list_directory(c.wildcard_name, names), 0) << c.wildcard_name;
+        EXPECT_EQ(names, c.names) << c.wildcard_name;
     }
     std::vector<std::string> names;
     EXPECT_EQ(list_directory("A.B.BAS", names), 53);
