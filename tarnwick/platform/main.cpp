@@ -1,3 +1,3 @@
-// Entry point of tarnwick; the program is built by the issues that follow.
-int tarnwick_main(int argc, char** argv);
+#include "platform/host.hpp"
+
 int main(int argc, char** argv) { return tarnwick_main(argc, argv); }
