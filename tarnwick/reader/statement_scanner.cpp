@@ -89,10 +89,10 @@ void split_statements() {
     while (p <= e) {
         char c = b[p];
         if (c == '"') {
+            // A literal the normaliser did not reach (behind DATA or REM) may be
+            // left open: it runs to the end of the line, as the interpreter reads it.
             int q = next_quote(p, e);
-            // The normaliser closes every literal it meets.
-            if (q == 0) program_trap();
-            p = q + 1;
+            p = q == 0 ? e + 1 : q + 1;
         } else if (c == '\'') {
             p = e + 1;  // the remark belongs to the statement before it
         } else if (c == ':') {
