@@ -49,7 +49,7 @@ TEST(ReaderBadInput, TruncatedAndDamagedTokenizedFiles) {
         std::string damaged = program;
         for (int j = 0; j < 20; ++j) damaged[1 + random() % (damaged.size() - 1)] = static_cast<char>(random());
         EXPECT_TRUE(ended_soundly(run_reader(damaged))) << i;
-        EXPECT_TRUE(ended_soundly(run_reader("\xff" + random_bytes(random, 3000)))) << i;
+        EXPECT_TRUE(ended_soundly(run_reader(random_bytes(random, 3000).insert(0, 1, '\xff')))) << i;
     }
 }
 
