@@ -196,8 +196,8 @@ TEST(ReaderExpand, ProgressOverwritesTheNumberShownBefore) {
     screen_locate(25, 1);
     screen_print("PROCESSING LINE NUMBER =             ");
     for (std::string digits : {"12345", "10"}) {
-        std::memcpy(line.line_digits, digits.data(), digits.size());
-        line.line_digits_length = static_cast<int>(digits.size());
+        std::memcpy(state.line_digits, digits.data(), digits.size());
+        state.line_digits_length = static_cast<int>(digits.size());
         show_progress();
     }
     EXPECT_EQ(screen_row_text(25), "PROCESSING LINE NUMBER =    10345");
