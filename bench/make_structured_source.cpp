@@ -42,7 +42,9 @@ std::string procedure_name(unsigned n) {
 }
 
 std::string counter(int depth) {
-    return "C" + std::to_string(depth);
+    std::string name = "C";
+    name += std::to_string(depth);
+    return name;
 }
 
 void body(int depth, int budget);
@@ -81,7 +83,12 @@ void case_block(int depth, int budget) {
     line(depth, "CASE A0 MOD 5 OF]");
     int selections = 2 + static_cast<int>(next_random(3));
     for (int s = 0; s < selections; ++s) {
-        line(depth, std::to_string(s) + (s % 2 ? "," + std::to_string(s + 3) : "") + " :]");
+        std::string selection = std::to_string(s);
+        if (s % 2) {
+            selection += ',';
+            selection += std::to_string(s + 3);
+        }
+        line(depth, selection + " :]");
         body(depth + 1, budget / selections);
     }
     if (next_random(2)) {

@@ -69,31 +69,31 @@ void create_compressed_program() {
 // TEMPFILE.BAS ascend, which the merge walk needs; a hand-edited file that
 // breaks the order ends the run like the first pass would.
 int take_line_digits() {
-    const char* b = line.line_buffer;
+    const char* b = state.line_buffer;
     int s = 1;
-    while (s <= line.content_end && at_most_blank(b[s])) ++s;
+    while (s <= state.content_end && at_most_blank(b[s])) ++s;
     int p = s;
-    while (p <= line.content_end && is_digit(b[p])) ++p;
+    while (p <= state.content_end && is_digit(b[p])) ++p;
     if (p == s || p - s > MAX_LINE_DIGITS) input_program_error(1);
     long number = 0;
     for (int i = s; i < p; ++i) number = number * 10 + (b[i] - '0');
     if (number > MAX_LINE_NUMBER) input_program_error(1);
-    std::memcpy(line.line_digits, b + s, static_cast<size_t>(p - s));
-    line.line_digits_length = p - s;
+    std::memcpy(state.line_digits, b + s, static_cast<size_t>(p - s));
+    state.line_digits_length = p - s;
     show_progress();
-    line.current_line_key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
-    if (walk.previous_key >= line.current_line_key) input_program_error(5);
-    walk.previous_key = line.current_line_key;
+    state.current_line_key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
+    if (walk.previous_key >= state.current_line_key) input_program_error(5);
+    walk.previous_key = state.current_line_key;
     return p;
 }
 
 void compress_line() {
     int p = take_line_digits();
-    bool is_referenced = referenced(line.current_line_key);
-    while (p <= line.content_end && at_most_blank(line.line_buffer[p])) ++p;
-    if (p > line.content_end) input_program_error(2);
-    char* text = line.line_buffer + p;
-    int length = line.content_end - p + 1;
+    bool is_referenced = referenced(state.current_line_key);
+    while (p <= state.content_end && at_most_blank(state.line_buffer[p])) ++p;
+    if (p > state.content_end) input_program_error(2);
+    char* text = state.line_buffer + p;
+    int length = state.content_end - p + 1;
     treatment t = choose_treatment(text, length, is_referenced);
     if (t == TREAT_DROP) return;
     bool may_join = false, flush_after = true;
@@ -102,14 +102,14 @@ void compress_line() {
         length = compress_statement(text, length, flush_after);
         if (length == 0) input_program_error(3);
     }
-    place_text(line.line_digits, line.line_digits_length, text, length, may_join, flush_after,
+    place_text(state.line_digits, state.line_digits_length, text, length, may_join, flush_after,
                state.remove_unreferenced && !is_referenced);
 }
 
 void compress_every_line() {
     while (!input_at_end()) {
         read_program_line();
-        line.content_end = line.raw_length;
+        state.content_end = state.raw_length;
         trim_line();
         compress_line();
     }

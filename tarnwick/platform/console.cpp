@@ -67,7 +67,8 @@ std::string attribute_sequence(unsigned char attr) {
     int fg = attr & 15, bg = (attr >> 4) & 7;
     std::string s = "\x1b[0;";
     s += std::to_string(fg < 8 ? 30 + ANSI_COLOUR[fg] : 90 + ANSI_COLOUR[fg - 8]);
-    s += ";" + std::to_string(40 + ANSI_COLOUR[bg]);
+    s += ';';
+    s += std::to_string(40 + ANSI_COLOUR[bg]);
     if (attr & 0x80) s += ";5";
     return s + "m";
 }
@@ -88,7 +89,9 @@ void draw_terminal() {
     } else {
         int current = -1;
         for (int row = 0; row < SCREEN_ROWS; ++row) {
-            out += "\x1b[" + std::to_string(row + 1) + ";1H";
+            out += "\x1b[";
+            out += std::to_string(row + 1);
+            out += ";1H";
             for (const auto& cell : screen.cells[row]) {
                 if (cell.attr != current) out += attribute_sequence(current = cell.attr);
                 out += cp437_glyph(cell.ch);

@@ -84,6 +84,7 @@ int tarnwick_main(int argc, char** argv) {
     console_open(STDOUT_FILENO);
     keyboard_open(STDIN_FILENO);
     int status = start_up();
+    if (status == EXIT_INPUT_ENDED) std::cerr << "tarnwick: keyboard input ended" << std::endl;
     console_close();
     return status;
 }

@@ -27,27 +27,27 @@ void start_expanded_writer() { block.length = 0; }
 
 void number_statement() {
     char numbered[STATEMENT_LIMIT];
-    int n = line.line_digits_length;
-    std::memcpy(numbered, line.line_digits, static_cast<size_t>(n));
+    int n = state.line_digits_length;
+    std::memcpy(numbered, state.line_digits, static_cast<size_t>(n));
     numbered[n++] = ' ';
     int room = STATEMENT_LIMIT - n;
-    int text = line.statement_length < room ? line.statement_length : room;
-    std::memcpy(numbered + n, line.statement_text, static_cast<size_t>(text));
-    line.statement_length = n + text;
-    std::memcpy(line.statement_text, numbered, static_cast<size_t>(line.statement_length));
+    int text = state.statement_length < room ? state.statement_length : room;
+    std::memcpy(numbered + n, state.statement_text, static_cast<size_t>(text));
+    state.statement_length = n + text;
+    std::memcpy(state.statement_text, numbered, static_cast<size_t>(state.statement_length));
 }
 
 void list_statement() {
-    print_guarded(std::string_view(line.statement_text, static_cast<size_t>(line.statement_length)),
+    print_guarded(std::string_view(state.statement_text, static_cast<size_t>(state.statement_length)),
                   PLACE_EXPANDED_LISTING);
 }
 
 void write_statement() {
-    const int needed = line.statement_length + 2;
+    const int needed = state.statement_length + 2;
     if (block.length + needed > OUTPUT_BLOCK_SIZE) flush_expanded_program();
-    std::memcpy(block.bytes + block.length, line.statement_text,
-                static_cast<size_t>(line.statement_length));
-    std::memcpy(block.bytes + block.length + line.statement_length, LINE_END, 2);
+    std::memcpy(block.bytes + block.length, state.statement_text,
+                static_cast<size_t>(state.statement_length));
+    std::memcpy(block.bytes + block.length + state.statement_length, LINE_END, 2);
     block.length += needed;
 }
 

@@ -22,10 +22,10 @@ const keyword DATA_KEYWORD = {"DATA", true, true};
 bool keyword_test(const keyword& k, int x) {
     const int n = static_cast<int>(k.text.size());
     // The candidate: the keyword's length and one more, cut at the end of the line.
-    const int usable = std::min(n + 1, line.raw_length - x + 1);
+    const int usable = std::min(n + 1, state.raw_length - x + 1);
     const bool fold = k.folded && state.format_byte <= FORMAT_TEXT_LIMIT;
     auto at = [&](int i) {
-        unsigned char c = static_cast<unsigned char>(line.line_buffer[x + i]);
+        unsigned char c = static_cast<unsigned char>(state.line_buffer[x + i]);
         return fold ? c & 0x5F : c;
     };
     if (usable < n) return false;

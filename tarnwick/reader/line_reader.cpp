@@ -75,8 +75,8 @@ void open_tokenized_program() {
 }
 
 void read_tokenized_line() {
-    line.raw_length = 0;
-    state.reader_status = next_tokenized_line(tokenized, line.line_buffer + 1, line.raw_length);
+    state.raw_length = 0;
+    state.reader_status = next_tokenized_line(tokenized, state.line_buffer + 1, state.raw_length);
     if (state.reader_status == READER_FAILED) tokenized_line_too_long();
 }
 
@@ -94,7 +94,7 @@ void read_text_line() {
         int available = std::min(input.length - input.position, LINE_LIMIT - n);
         int plain = 0;
         while (plain < available && !is_special(from[plain])) ++plain;
-        std::memcpy(line.line_buffer + n + 1, from, static_cast<size_t>(plain));
+        std::memcpy(state.line_buffer + n + 1, from, static_cast<size_t>(plain));
         n += plain;
         input.position += plain;
         if (plain == available) continue;
@@ -122,7 +122,7 @@ void read_text_line() {
             ++input.position;
         }
     }
-    line.raw_length = n;
+    state.raw_length = n;
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ bool one_of(std::string_view set, char c) { return set.find(c) != std::string_vi
 
 // The position of the next double quote after p, or 0.
 int closing_quote(int p) {
-    for (int q = p + 1; q <= line.raw_length; ++q)
-        if (line.line_buffer[q] == '"') return q;
+    for (int q = p + 1; q <= state.raw_length; ++q)
+        if (state.line_buffer[q] == '"') return q;
     return 0;
 }
 
@@ -27,17 +27,17 @@ int closing_quote(int p) {
 // the position to go on with, or 0 when only blanks are left: normalising
 // stops there and trim_line() cuts them.
 int squeeze_blanks(int p) {
-    char* b = line.line_buffer;
-    if (p >= line.raw_length) return 0;
+    char* b = state.line_buffer;
+    if (p >= state.raw_length) return 0;
     int k = p + 1;
-    while (k <= line.raw_length && b[k] == ' ') ++k;
-    if (k > line.raw_length) return 0;
+    while (k <= state.raw_length && b[k] == ' ') ++k;
+    if (k > state.raw_length) return 0;
     int kept = p;
     if (one_of(DROP_AFTER, b[p - 1]) || one_of(DROP_BEFORE, b[k])) kept = p - 1;
     if (k == kept + 1) return k;  // a single blank that stays
-    int rest = line.raw_length - k + 1;
+    int rest = state.raw_length - k + 1;
     std::memmove(b + kept + 1, b + k, static_cast<size_t>(rest));
-    line.raw_length = kept + rest;
+    state.raw_length = kept + rest;
     return kept + 1;
 }
 
@@ -46,7 +46,7 @@ int squeeze_blanks(int p) {
 // Stopping there would leave the rest of the line in lower case, where a later
 // IF is no longer seen and its statements would be split off.
 bool continues_name(int p) {
-    const char* b = line.line_buffer;
+    const char* b = state.line_buffer;
     int q = p - 1;
     while (q >= 1 && b[q] >= '0' && b[q] <= '9') --q;
     if (q < 1) return false;
@@ -57,10 +57,10 @@ bool continues_name(int p) {
 }  // namespace
 
 void normalise_line() {
-    char* b = line.line_buffer;
+    char* b = state.line_buffer;
     const bool squeeze = expanding();
     int p = 1;
-    while (p <= line.raw_length) {
+    while (p <= state.raw_length) {
         unsigned char c = static_cast<unsigned char>(b[p]);
         if (c == '"') {
             int q = closing_quote(p);
@@ -68,8 +68,8 @@ void normalise_line() {
                 p = q + 1;
                 continue;
             }
-            if (line.raw_length > QUOTE_CLOSE_LIMIT) input_program_error(4);
-            b[++line.raw_length] = '"';
+            if (state.raw_length > QUOTE_CLOSE_LIMIT) input_program_error(4);
+            b[++state.raw_length] = '"';
             break;
         }
         if (c == '\'') break;
@@ -89,12 +89,12 @@ void normalise_line() {
         }
         ++p;
     }
-    line.content_end = line.raw_length;
+    state.content_end = state.raw_length;
 }
 
 void trim_line() {
-    int e = line.content_end;
-    while (e >= 1 && line.line_buffer[e] == ' ') --e;
+    int e = state.content_end;
+    while (e >= 1 && state.line_buffer[e] == ' ') --e;
     if (e == 0) input_program_error(3);
-    line.content_end = e;
+    state.content_end = e;
 }

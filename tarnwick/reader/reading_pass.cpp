@@ -25,11 +25,11 @@ void read_every_line() {
     while (!input_at_end()) {
         read_program_line();
         // An empty line ends the input: the lines after it are not read.
-        if (line.raw_length == 0) return;
+        if (state.raw_length == 0) return;
         normalise_line();
         trim_line();
         take_line_number();
-        if (line.statement_start != 0) {
+        if (state.statement_start != 0) {
             show_progress();
             split_statements();
         }
@@ -39,7 +39,6 @@ void read_every_line() {
 }  // namespace
 
 void reading_pass() {
-    reset_line_record();
     start_line_reader();
     start_expanded_writer();
     try {
@@ -53,12 +52,12 @@ void reading_pass() {
 }
 
 void take_line_number() {
-    const char* b = line.line_buffer;
-    line.statement_start = 0;
+    const char* b = state.line_buffer;
+    state.statement_start = 0;
     int s = 1;
-    while (s <= line.content_end && static_cast<unsigned char>(b[s]) <= ' ') ++s;
+    while (s <= state.content_end && static_cast<unsigned char>(b[s]) <= ' ') ++s;
     int p = s;
-    while (p <= line.content_end && is_digit(b[p])) ++p;
+    while (p <= state.content_end && is_digit(b[p])) ++p;
     if (p - s > MAX_LINE_DIGITS) input_program_error(1);
     long number = 0;
     for (int i = s; i < p; ++i) number = number * 10 + (b[i] - '0');
@@ -69,16 +68,16 @@ void take_line_number() {
     if (number > MAX_LINE_NUMBER) input_program_error(1);
     // Written from its value: no leading zeros, as in the expanded program.
     std::string digits = std::to_string(number);
-    std::memcpy(line.line_digits, digits.data(), digits.size());
-    line.line_digits_length = static_cast<int>(digits.size());
-    line.current_line_key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
-    if (expanding() && state.previous_line_key >= line.current_line_key) input_program_error(5);
-    state.previous_line_key = line.current_line_key;
+    std::memcpy(state.line_digits, digits.data(), digits.size());
+    state.line_digits_length = static_cast<int>(digits.size());
+    state.current_line_key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
+    if (expanding() && state.previous_line_key >= state.current_line_key) input_program_error(5);
+    state.previous_line_key = state.current_line_key;
     first_statement(p);
 }
 
 void show_progress() {
     screen_locate(PROGRESS_ROW, PROGRESS_COLUMN);
     screen_show_cursor(false);
-    screen_print(std::string_view(line.line_digits, static_cast<size_t>(line.line_digits_length)));
+    screen_print(std::string_view(state.line_digits, static_cast<size_t>(state.line_digits_length)));
 }

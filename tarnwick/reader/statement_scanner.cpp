@@ -18,20 +18,20 @@ bool at_most_blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 // The position of the next double quote after p up to `to`, or 0.
 int next_quote(int p, int to) {
     for (int q = p + 1; q <= to; ++q)
-        if (line.line_buffer[q] == '"') return q;
+        if (state.line_buffer[q] == '"') return q;
     return 0;
 }
 
 void take_statement(int from, int to) {
-    line.statement_length = to - from + 1;
-    std::memcpy(line.statement_text, line.line_buffer + from,
-                static_cast<size_t>(line.statement_length));
+    state.statement_length = to - from + 1;
+    std::memcpy(state.statement_text, state.line_buffer + from,
+                static_cast<size_t>(state.statement_length));
 }
 
 // The rest of the line as read, trailing blanks and all, is one statement.
 void hand_on_rest(int from) {
-    line.statement_start = 0;
-    take_statement(from, line.raw_length);
+    state.statement_start = 0;
+    take_statement(from, state.raw_length);
     hand_on(false);
 }
 
@@ -40,8 +40,8 @@ void hand_on_rest(int from) {
 // Those colons and control characters become blanks, so that no empty
 // statement is left behind the DATA items.
 bool data_takes_rest(int q) {
-    char* b = line.line_buffer;
-    const int e = line.content_end;
+    char* b = state.line_buffer;
+    const int e = state.content_end;
     while (q <= e && b[q] != ':') {
         if (b[q] == '"') {
             q = next_quote(q, e);
@@ -58,20 +58,20 @@ bool data_takes_rest(int q) {
 
 // The next line number after a colon, the one the next statement carries.
 void number_next_statement() {
-    std::string digits = std::to_string(line.current_line_key + LINE_KEY_OFFSET);
-    std::memcpy(line.line_digits, digits.data(), digits.size());
-    line.line_digits_length = static_cast<int>(digits.size());
-    state.previous_line_key = line.current_line_key;
+    std::string digits = std::to_string(state.current_line_key + LINE_KEY_OFFSET);
+    std::memcpy(state.line_digits, digits.data(), digits.size());
+    state.line_digits_length = static_cast<int>(digits.size());
+    state.previous_line_key = state.current_line_key;
 }
 
 }  // namespace
 
 void first_statement(int p) {
-    char* b = line.line_buffer;
+    char* b = state.line_buffer;
     for (;;) {
-        while (p <= line.content_end && at_most_blank(b[p])) ++p;
-        if (p > line.content_end) input_program_error(2);
-        line.statement_start = p;
+        while (p <= state.content_end && at_most_blank(b[p])) ++p;
+        if (p > state.content_end) input_program_error(2);
+        state.statement_start = p;
         if (b[p] != ':') break;
         b[p] = ' ';  // leading colons are dropped
     }
@@ -82,17 +82,17 @@ void first_statement(int p) {
 }
 
 void split_statements() {
-    const char* b = line.line_buffer;
-    const int e = line.content_end;
-    int s = line.statement_start;
+    const char* b = state.line_buffer;
+    const int e = state.content_end;
+    int s = state.statement_start;
     int p = s;
     while (p <= e) {
         char c = b[p];
         if (c == '"') {
+            // A literal the normaliser did not reach (behind DATA or REM) may be
+            // left open: it runs to the end of the line, as the interpreter reads it.
             int q = next_quote(p, e);
-            // The normaliser closes every literal it meets.
-            if (q == 0) program_trap();
-            p = q + 1;
+            p = q == 0 ? e + 1 : q + 1;
         } else if (c == '\'') {
             p = e + 1;  // the remark belongs to the statement before it
         } else if (c == ':') {
@@ -115,14 +115,14 @@ void split_statements() {
 
 void hand_on(bool colon_ended) {
     if (state.run_mode != 1)
-        collect_references(state, line.statement_text, line.statement_length, line.current_line_key);
+        collect_references(state, state.statement_text, state.statement_length, state.current_line_key);
     if (expanding()) {
         // Numbers past the last line number fit neither the key nor the interpreter.
-        if (line.current_line_key + LINE_KEY_OFFSET > MAX_LINE_NUMBER) input_program_error(1);
+        if (state.current_line_key + LINE_KEY_OFFSET > MAX_LINE_NUMBER) input_program_error(1);
         number_statement();
         if (state.menu_option != 5 && state.listing_wanted) list_statement();
         write_statement();
-        if (colon_ended) ++line.current_line_key;
+        if (colon_ended) ++state.current_line_key;
     }
     show_progress();
     if (colon_ended) number_next_statement();

@@ -54,7 +54,10 @@ void restore_after_failure(int row, int col) {
 }  // namespace
 
 std::string basic_number(long number) {
-    return (number < 0 ? "-" : " ") + std::to_string(number < 0 ? -number : number) + " ";
+    std::string text(1, number < 0 ? '-' : ' ');
+    text += std::to_string(number < 0 ? -number : number);
+    text += ' ';
+    return text;
 }
 
 void lookup_error_text(int number) {
@@ -85,7 +88,7 @@ void retry_dialogue(const std::string& message, retry_failure failure) {
     screen_locate(25, 1);
     if (rule.bright_message) screen_foreground(15);
     screen_print(message);
-    if (rule.blank_error_text) state.error_text = " ";
+    if (rule.blank_error_text) state.error_text.assign(1, ' ');
     screen_locate(24, 1);
     screen_print("CORRECT PROBLEM AND PRESS ANY KEY TO CONTINUE");
     flush_type_ahead();

@@ -18,6 +18,9 @@
 // numbers compare as signed 16-bit integers; EMPTY_KEY is no line.
 constexpr int16_t EMPTY_KEY = -32768;
 
+constexpr int LINE_LIMIT = 255;       // longest line the reader delivers
+constexpr int STATEMENT_LIMIT = 255;  // longest numbered statement written
+
 constexpr int INPUT_FILE = 1;
 constexpr int OUTPUT_FILE = 2;
 constexpr int XREF_FILE = 3;
@@ -57,6 +60,18 @@ struct run_state {
     int refs_per_row = 10;
     int page_length = 50;
 
+    // The current line of the reading pass (and of the compress pass), with
+    // positions counted from 1 as the columns of a BASIC line are (index 0 is
+    // not used), and the statement being handed on, from index 0.
+    char line_buffer[LINE_LIMIT + 2];  // room for the closing quote the normaliser adds
+    int raw_length;
+    int content_end;
+    int statement_start;  // 0: the line has been handed on completely
+    char statement_text[STATEMENT_LIMIT + 1];
+    int statement_length;
+    char line_digits[8];
+    int line_digits_length;
+    int16_t current_line_key;
     int16_t previous_line_key = EMPTY_KEY;
 
     // LINENOS.XRF: opened at most once per run; the number of the last record

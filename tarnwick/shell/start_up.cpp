@@ -1,7 +1,5 @@
 #include "shell/start_up.hpp"
 
-#include <iostream>
-
 #include "compress/compress_pass.hpp"
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
@@ -30,10 +28,15 @@ namespace {
 constexpr int CURSOR_TOP = 0;
 constexpr int CURSOR_BOTTOM = 7;
 
-void initialise() {
+// The end of a run without the exit prompt: files closed, nothing deleted.
+void close_everything() {
     close_reference_file();
     file_close_all();
     printer_close();
+}
+
+void initialise() {
+    close_everything();
     reset_run_state();
     screen_reset();
     screen_colour(7, 0);
@@ -75,9 +78,6 @@ void run() {
     show_notice_screen();
     main_menu();
     prepare_reference_tables(state.run_mode);
-    state.start_time = "";
-    state.finish_time = "";
-    state.previous_line_key = EMPTY_KEY;
     choose_input_program();
     create_work_file();
     show_processing_line();
@@ -97,13 +97,6 @@ run_end_kind ending_of(Part part) {
         return end.kind;
     }
     return END_AT_EXIT_PROMPT;
-}
-
-// The end of a run without the exit prompt: files closed, nothing deleted.
-void close_everything() {
-    close_reference_file();
-    file_close_all();
-    printer_close();
 }
 
 }  // namespace
@@ -145,6 +138,5 @@ int start_up() {
     if (how != END_INPUT_ENDED) return 0;
     screen_colour(7, 0);
     screen_clear();
-    std::cerr << "tarnwick: keyboard input ended" << std::endl;
-    return 1;
+    return EXIT_INPUT_ENDED;
 }

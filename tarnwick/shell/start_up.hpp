@@ -1,7 +1,11 @@
 // One whole run of tarnwick, from the notice screen to the end of the exit
 // prompt. The console, keyboard and drives are opened by the caller (the host
-// entry, or a test); start_up() returns the exit status.
+// entry, or a test); start_up() returns the exit status: 0 for every end of a
+// run, EXIT_INPUT_ENDED when the keyboard input ended while the program waited
+// (the host says so on standard error).
 #pragma once
+
+constexpr int EXIT_INPUT_ENDED = 1;
 
 int start_up();
 // Ends the run (run_end.hpp says how every run ends).

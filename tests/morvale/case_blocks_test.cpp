@@ -261,7 +261,10 @@ TEST(CaseBlocks, TextInFrontOfOtherwiseAndCendIsKept) {
 TEST(CaseBlocks, SelectionTooLongForOneLineNeverMatches) {
     // 24 values against a 9-character expression give a line of 334 characters.
     std::string values = "1";
-    for (int i = 2; i <= 24; ++i) values += "," + std::to_string(i);
+    for (int i = 2; i <= 24; ++i) {
+        values += ',';
+        values += std::to_string(i);
+    }
     case_run r =
         translate("CASE ABCDEFGHI OF]\r\n" + values + " :]\r\nA=1\r\n0 :]\r\nB=2\r\nCEND]\r\n");
     expect_diagnostics(r, "Translated line too long in line 2\r\n");

@@ -29,7 +29,7 @@ std::string program(const std::vector<std::pair<unsigned, std::string>>& records
 std::string one_line(const std::string& text) {
     reading r = read_bytes(program({{10, text}}));
     EXPECT_EQ(r.status, READER_PROGRAM_ENDED);
-    return r.lines.size() == 1 ? r.lines[0] : "<" + std::to_string(r.lines.size()) + " lines>";
+    return r.lines.size() == 1 ? r.lines[0] : std::to_string(r.lines.size()) + " lines";
 }
 
 std::string bytes_of(std::initializer_list<int> codes) {
@@ -70,17 +70,17 @@ TEST(Detokenizer, ByteCodesGiveTheirText) {
         {bytes_of({0xFE, 0x98}), "10MKDIR"},
         {bytes_of({0xFD, 0x81}), "10CVI"},
         {bytes_of({0xCE, 0x12, 0x29}), "10TAB(1)"},
-        {"A1$" + bytes_of({0xE7}) + "B.C%", "10A1$=B.C%"},
-        {"X" + bytes_of({0xE7, 0x12}), "10X=1"},  // a name ends at the first token
-        {"\"A:" + bytes_of({0x91, 0x3A, 0x3A}) + "\":" + bytes_of({0x3A}), "10\"A:\x91::\":"},
+        {bytes_of({'A', '1', '$', 0xE7}) + "B.C%", "10A1$=B.C%"},
+        {bytes_of({'X', 0xE7, 0x12}), "10X=1"},  // a name ends at the first token
+        {bytes_of({'"', 'A', ':', 0x91, 0x3A, 0x3A}) + "\":" + bytes_of({0x3A}), "10\"A:\x91::\":"},
         {"\"OPEN", "10\"OPEN"},
-        {"a b~" + bytes_of({0x7F, 0x01}), "10a b~\x7F\x01"},
+        {bytes_of({'a', ' ', 'b', '~', 0x7F, 0x01}), "10a b~\x7F\x01"},
     };
     for (const auto& c : cases) EXPECT_EQ(one_line(c.tokens), c.text) << c.text;
 }
 
 TEST(Detokenizer, CodesWithoutANameAddNothingAndKeepTheLineWhole) {
-    EXPECT_EQ(one_line("A" + bytes_of({0x80}) + "B"), "10AB");
+    EXPECT_EQ(one_line(bytes_of({'A', 0x80, 'B'})), "10AB");
     EXPECT_EQ(
         one_line(bytes_of({0xFF, 0x80, 0xFF, 0xA6, 0xFE, 0x9F, 0xFD, 0x87, 0xFD, 0x41}) + "X"),
         "10X");
@@ -114,7 +114,7 @@ TEST(Detokenizer, NothingAfterTheZeroLinkIsRead) {
 
 TEST(Detokenizer, TruncatedFileDeliversWhatItHolds) {
     std::string whole = program({{10, bytes_of({0x91, 0x20}) + "\"AB\""},
-                                 {20, "X" + bytes_of({0xE7, 0x1F, 1, 2, 3, 4, 5, 6, 7, 0x90})}});
+                                 {20, bytes_of({'X', 0xE7, 0x1F, 1, 2, 3, 4, 5, 6, 7, 0x90})}});
     for (size_t cut = 0; cut <= whole.size(); cut++) {
         reading r = read_bytes(whole.substr(0, cut));
         EXPECT_EQ(r.status, READER_PROGRAM_ENDED) << cut;

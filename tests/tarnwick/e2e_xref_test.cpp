@@ -24,7 +24,7 @@ const std::string PROGRAM =
     "100 FOR I=1 TO N:PRINT I;:NEXT I:RETURN\r\n"
     "110 DATA 1,2\r\n";
 
-std::string option_keys(int option) { return " " + std::to_string(option) + "PROG\r\r\r\r"; }
+std::string option_keys(int option) { return std::string{' ', static_cast<char>('0' + option)} + "PROG\r\r\r\r"; }
 
 // The printed text with the date and time of every heading checked for their
 // form and replaced by the fixed ones the expected headings carry.

@@ -1,6 +1,5 @@
 // Input that is no sound BASIC program: the run ends at the exit prompt (with
-// an input-program error or a result), or at the trap, never in a crash or a
-// hang.
+// an input-program error or a result), never at a trap, in a crash or a hang.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -10,10 +9,7 @@
 namespace {
 
 bool ended_soundly(const reader_run& r) {
-    if (!r.frames.empty() && frame_has(r.frames.back(), "PRESS ENTER TO EXIT PROGRAM")) return true;
-    for (int row = 1; row <= SCREEN_ROWS; ++row)
-        if (screen_row_text(row) == "PROGRAM TRAP REACHED") return true;
-    return false;
+    return !r.frames.empty() && frame_has(r.frames.back(), "PRESS ENTER TO EXIT PROGRAM");
 }
 
 std::string random_bytes(std::mt19937& random, size_t size) {
@@ -53,7 +49,7 @@ TEST(ReaderBadInput, TruncatedAndDamagedTokenizedFiles) {
         std::string damaged = program;
         for (int j = 0; j < 20; ++j) damaged[1 + random() % (damaged.size() - 1)] = static_cast<char>(random());
         EXPECT_TRUE(ended_soundly(run_reader(damaged))) << i;
-        EXPECT_TRUE(ended_soundly(run_reader("\xff" + random_bytes(random, 3000)))) << i;
+        EXPECT_TRUE(ended_soundly(run_reader(random_bytes(random, 3000).insert(0, 1, '\xff')))) << i;
     }
 }
 

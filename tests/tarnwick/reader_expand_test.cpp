@@ -60,6 +60,10 @@ const expand_case EXPAND_CASES[] = {
     {"control characters and codes above z", "10 A\t=\x01{B}\x80\n", {"10 A =  B"}},
     {"unterminated string closed", "10 PRINT \"ABC\n", {"10 PRINT \"ABC\""}},
     {"unterminated string after a colon", "10 A=1:PRINT \"X:Y\n", {"10 A=1", "11 PRINT \"X:Y\""}},
+    // The normaliser stops at DATA and REM, leaving a literal behind them open:
+    // as in the interpreter, it runs to the end of the line.
+    {"open literal after DATA", "10 X=1:DATA \"A:B\n20 Y\n", {"10 X=1", "11 DATA \"A:B", "20 Y"}},
+    {"open literal after REM", "10 X=1 REM \"A:B\n", {"10 X=1 REM \"A:B"}},
     // A one-character statement is handed on wherever it stands.
     {"one character after a colon", "10 X=1:?\n", {"10 X=1", "11 ?"}},
     {"one character after the number", "10?\n20 ?\n", {"10 ?", "20 ?"}},
@@ -153,15 +157,13 @@ TEST(ReaderExpand, CrossReferenceRunsDoNotCheckTheOrderOfNumbers) {
     EXPECT_TRUE(frame_has(r.frames.back(), "PROG.BAS SUCCESSFULLY PROCESSED..."));
 }
 
-TEST(ReaderExpand, UnmatchedQuoteInTheSplitIsAProgramTrap) {
-    // The normaliser stops at DATA, so this literal stays open for the split.
+TEST(ReaderExpand, OpenLiteralBehindDataDoesNotStopTheRun) {
+    // The normaliser stops at DATA, so this literal stays open for the split; the
+    // interpreter reads it to the end of the line, and the run goes on.
     reader_run r = run_reader("10 X=1:DATA \"A\n20 B\n");
-    // The halt writes no frame of its own in-process: the screen is as it stopped.
-    bool shown = false;
-    for (int row = 1; row <= SCREEN_ROWS; ++row) shown |= screen_row_text(row) == "PROGRAM TRAP REACHED";
-    EXPECT_TRUE(shown);
-    EXPECT_EQ(frames_with(r.frames, "PRESS ENTER TO EXIT PROGRAM"), 0);
-    EXPECT_EQ(r.tempfile, dos_lines({"10 X=1"}));
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.tempfile, dos_lines({"10 X=1", "11 DATA \"A", "20 B"}));
+    EXPECT_TRUE(frame_has(r.frames.back(), "PROG.BAS SUCCESSFULLY PROCESSED..."));
 }
 
 TEST(ReaderExpand, ListingHoldsExactlyTheLinesWritten) {
@@ -194,8 +196,8 @@ TEST(ReaderExpand, ProgressOverwritesTheNumberShownBefore) {
     screen_locate(25, 1);
     screen_print("PROCESSING LINE NUMBER =             ");
     for (std::string digits : {"12345", "10"}) {
-        std::memcpy(line.line_digits, digits.data(), digits.size());
-        line.line_digits_length = static_cast<int>(digits.size());
+        std::memcpy(state.line_digits, digits.data(), digits.size());
+        state.line_digits_length = static_cast<int>(digits.size());
         show_progress();
     }
     EXPECT_EQ(screen_row_text(25), "PROCESSING LINE NUMBER =    10345");

@@ -96,10 +96,11 @@ TEST(TokenConstants, InterpreterReadsTheTextBackAsTheSameValue) {
         int kind = line % 5;
         std::string text = digits(1 + random() % (kind < 3 ? 7 : 16));
         int point = int(random() % (text.size() + 1));
-        text.insert(point, ".");
+        text.insert(text.begin() + point, '.');
         if (kind == 1 || kind == 3) {
             int exponent = int(random() % 70) - 35;
-            text += std::string(kind == 1 ? "E" : "D") + std::to_string(exponent);
+            text += kind == 1 ? 'E' : 'D';
+            text += std::to_string(exponent);
         } else {
             text += kind == 4 ? "#" : kind == 2 ? "!" : "";
         }

@@ -94,8 +94,8 @@ TEST(XrefCollect, The501stEntryEndsTheRunWithError6) {
         xref_session session(option);
         std::vector<scanned_line> lines;
         for (int i = 0; i < 500; ++i)
-            lines.push_back({i + 1, {option == 2 ? "GOTO " + std::to_string(i * 100)
-                                                 : "N" + std::to_string(i) + "=1"}});
+            lines.push_back({i + 1, {option == 2 ? std::string("GOTO ").append(std::to_string(i * 100))
+                                                 : std::string("N").append(std::to_string(i)) + "=1"}});
         EXPECT_EQ(session.collect(lines), -1) << option;
         EXPECT_EQ(xref.slots_used, 500);
         EXPECT_EQ(session.collect({{501, {option == 2 ? "GOTO 100" : "N0=N1"}}}), -1);

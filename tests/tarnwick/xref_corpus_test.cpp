@@ -184,7 +184,7 @@ std::string report_of(const std::string& program, int option) {
     temp_dir dir;
     write_file(dir.file("PROG.BAS"), program);
     clock_fix(2024, 1, 2, 3, 4, 5);
-    in_process_run r = run_shell(" " + std::to_string(option) + "PROG\r\r\r\r", dir.path);
+    in_process_run r = run_shell(std::string{' ', static_cast<char>('0' + option)} + "PROG\r\r\r\r", dir.path);
     clock_follow_host();
     EXPECT_EQ(r.status, 0);
     return read_file(dir.file("LPT1.PRN"));

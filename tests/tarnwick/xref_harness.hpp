@@ -154,7 +154,9 @@ inline std::string row(const std::string& first, const std::vector<long>& refs) 
     std::string text = first;
     for (size_t i = 0; i < refs.size(); ++i) {
         text.resize(19 + 8 * i, ' ');
-        text += " " + std::to_string(refs[i]) + " ";
+        text += ' ';
+        text += std::to_string(refs[i]);
+        text += ' ';
     }
     return text + "\r\n";
 }

@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include "shell/errors.hpp"
 #include "xref_harness.hpp"
 
 namespace {
@@ -60,7 +61,7 @@ TEST(XrefReport, AnEntryStartingPastLine50GetsANewPage) {
     EXPECT_EQ(session.report(), -1);
     std::string expected = line_number_heading();
     for (long target = 1; target <= 21; ++target)
-        expected += "\r\n" + row(" " + std::to_string(target) + " ", {target * 100});
+        expected += "\r\n" + row(basic_number(target), {target * 100});
     expected += "\r\n" + row(" 22 ", range(3000, 10)) + row("", {3010});
     expected += line_number_heading() + "\r\n" + row(" 23 ", {5000}) + CLOSING_NOTE;
     EXPECT_EQ(session.printed(), expected);
