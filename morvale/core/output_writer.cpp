@@ -68,6 +68,11 @@ int emit(run_state& run, char* text, bool number_field, bool line_end) {
             return 0;
         }
     }
+    if (number_field && run.next_line_jump != NO_PLACEHOLDER) {
+        patch_placeholder(run, run.next_line_jump, run.line_number_text);
+        run.next_line_jump = NO_PLACEHOLDER;
+        run.forced_number = true;
+    }
     if (number_field) {
         if (run.switch_n && !run.forced_number) {
             append_output(run, NUMBER_BLANKS, 6);
@@ -177,6 +182,8 @@ int patch_placeholder(run_state& run, int32_t position, const char* text) {
     else patch_block_mode(run, start, digits, n);
     return 0;
 }
+
+void aim_at_next_line(run_state& run, int32_t position) { run.next_line_jump = position; }
 
 int force_line_number(run_state& run) {
     run.forced_number = true;

@@ -21,6 +21,9 @@ void advance_line_counter(run_state& run);
 constexpr int32_t NO_PLACEHOLDER = -1;
 int32_t placeholder_position(const run_state& run);
 int patch_placeholder(run_state& run, int32_t position, const char* text);
+// The placeholder at position leads to whatever numbered line is written next,
+// which then carries its number also under /N.
+void aim_at_next_line(run_state& run, int32_t position);
 int force_line_number(run_state& run);
 int next_hundred(run_state& run);
 // Under /X: drops an apostrophe comment and every blank after the first of a run.

@@ -73,6 +73,7 @@ struct run_state {
     char line_number_text[6] = "    0";
     bool forced_number = true;
     bool placeholder_written = false;  // the last line written ends in PLACEHOLDER
+    int32_t next_line_jump = -1;       // a placeholder aimed at the next numbered line written
     int32_t output_position = 0;
     bool output_stream_mode = false;
     std::unique_ptr<char[]> output_buffer;  // OUTPUT_BLOCK + OUTPUT_RESERVE bytes

@@ -73,6 +73,22 @@ void store_parameters(run_state& run, procedure_record& record, char* list) {
 // A procedure declared twice keeps its first body: this one is read up to its
 // PEND] and dropped. It has ended, so the next PROCEDURE or PROGRAM does not
 // report a PEND the source never left out.
+// The jump that closes the main program (or an initialisation block) at a
+// PROCEDURE waits while procedures follow one another; once one has ended it
+// leads to the next line written outside a procedure, so that plain code
+// between or after procedures runs in order. INITIAL and PROGRAM take it too.
+void resume_after_procedure(run_state& run) {
+    if (!run.initend_jump_open) return;
+    aim_at_next_line(run, run.pending_initend_jump);
+    run.initend_jump_open = false;
+}
+
+void hold_jump_over_procedure(run_state& run) {
+    if (run.next_line_jump == NO_PLACEHOLDER) return;
+    run.next_line_jump = NO_PLACEHOLDER;
+    run.initend_jump_open = true;
+}
+
 void skip_repeated_definition(run_state& run) {
     char line[LINE_CAPACITY];
     while (read_source_line(run, line, LINE_CAPACITY) >= 1) {
@@ -80,6 +96,7 @@ void skip_repeated_definition(run_state& run) {
         if (std::strcmp(line, "PEND]") == 0) break;
     }
     run.inside_procedure = false;
+    resume_after_procedure(run);
 }
 
 void emit_procedure_comment(run_state& run, const char* name) {
@@ -131,6 +148,7 @@ void initial_statement(run_state& run) {
         force_line_number(run);
     }
     run.initend_jump_open = false;
+    run.next_line_jump = NO_PLACEHOLDER;
     run.inside_initial = true;
 }
 
@@ -173,6 +191,7 @@ void program_statement(run_state& run) {
 
 void procedure_statement(run_state& run, char* text) {
     console_text("\r\n");
+    hold_jump_over_procedure(run);
     // Whatever ran before (an initialisation block, the main program) jumps
     // over the procedure.
     if (run.inside_initial) initend_statement(run);
@@ -208,6 +227,7 @@ void pend_statement(run_state& run) {
     close_loop_lists_at_pend(run);
     emit_fixed_line(run, "RETURN");
     run.inside_procedure = false;
+    resume_after_procedure(run);
 }
 
 // Frees the tree without recursion (a table declared in name order is one

@@ -32,7 +32,7 @@ name_and_list split_name_and_list(char* text);
 // Null when no procedure of that name has been declared (yet).
 procedure_record* find_procedure(const run_state& run, const char* name);
 int parameter_count(const procedure_record& procedure);
-// At the end of the source: an INITEND jump that no INITIAL or PROGRAM took
-// (a main program followed only by procedures) leads to the END line, so the
+// At the end of the source: an INITEND jump that nothing took (the source ends
+// inside a procedure, or after an INITEND) leads to the END line, so the
 // program ends there instead of jumping to a line that does not exist.
 void lead_open_initend_to_end(run_state& run);

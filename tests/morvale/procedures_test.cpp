@@ -324,4 +324,24 @@ TEST(Procedures, MainProgramBeforeItsProceduresEndsAtEnd) {
     EXPECT_EQ(out.substr(0, out.rfind("Ok\xff\r\n")), "DONE\r\n");
 }
 
+// Without PROGRAM], plain code written between and after procedures runs in
+// order: the jump over the procedures leads to the first line outside them.
+TEST(Procedures, PlainCodeAfterProceduresRunsInOrder) {
+    const std::string source =
+        "PRINT \"A\"\r\nPROCEDURE P]\r\nPRINT \"IN P\"\r\nPEND]\r\nPROCEDURE Q]\r\n"
+        "PRINT \"IN Q\"\r\nPEND]\r\nP]\r\nQ]\r\nPRINT \"B\"\r\n";
+    result r = translate(source);
+    EXPECT_EQ(r.output, header_lines() + numbered(15, "PRINT \"A\"") + numbered(20, "GOTO   210") +
+                            numbered(100, "PRINT \"IN P\"") + numbered(105, "RETURN") +
+                            numbered(200, "PRINT \"IN Q\"") + numbered(205, "RETURN") +
+                            numbered(210, " GOSUB   100") + numbered(215, " GOSUB   200") +
+                            numbered(220, "PRINT \"B\"") + ending(225));
+    if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
+    temp_dir dir;
+    write_file(dir.file("ORDER.SBL"), source);
+    ASSERT_EQ(run_program(PROGRAM_BIN, {"ORDER;"}, "", dir.path).status, 0);
+    std::string out = run_in_interpreter(dir.path, "ORDER.BAS", {});
+    EXPECT_EQ(out.substr(0, out.rfind("Ok\xff\r\n")), "A\r\nIN P\r\nIN Q\r\nB\r\n");
+}
+
 }  // namespace
