@@ -1,5 +1,7 @@
 #include "corpus.hpp"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "process.hpp"
@@ -52,4 +54,12 @@ std::string normalize_interpreter_output(const std::string& out) {
     for (size_t i = 0; i < out.size(); ++i)
         if (!(out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n')) text += out[i];
     return text;
+}
+
+std::vector<std::string> corpus_program_names(const std::string& form) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus_dir() + "/" + form))
+        if (entry.path().extension() == ".BAS") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }

@@ -15,6 +15,12 @@ struct corpus_entry {
     std::string note;
 };
 
+// The corpus in both forms: text ("games") and tokenized.
+inline const char* const CORPUS_FORMS[] = {"games", "tokenized"};
+
+// The program files (X.BAS) of one form, in byte order.
+std::vector<std::string> corpus_program_names(const std::string& form);
+
 // Every row of CORPUS_DIR "/answers.tsv" in file order; empty when the file is missing.
 std::vector<corpus_entry> load_corpus_answers();
 

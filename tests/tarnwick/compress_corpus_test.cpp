@@ -18,7 +18,6 @@
 
 namespace {
 
-const char* const CORPUS_FORMS[] = {"games", "tokenized"};
 
 struct compressed_program {
     std::string form;
@@ -28,20 +27,12 @@ struct compressed_program {
     std::string compressed;
 };
 
-std::vector<std::string> corpus_names(const std::string& form) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(corpus_dir() + "/" + form))
-        if (entry.path().extension() == ".BAS") names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // The whole corpus compressed once, in-process, one program after the other.
 const std::vector<compressed_program>& compressed_corpus() {
     static std::vector<compressed_program> programs = [] {
         std::vector<compressed_program> all;
         for (const char* form : CORPUS_FORMS)
-            for (const auto& name : corpus_names(form)) {
+            for (const auto& name : corpus_program_names(form)) {
                 compressed_program p{form, name, "",
                                      read_file(corpus_dir() + "/" + form + "/" + name), ""};
                 option_5_run r = run_option_5(p.original);
@@ -134,7 +125,7 @@ TEST(CorpusCompress, CompressedProgramsBehaveAsTheOriginalsInTheInterpreter) {
 
 TEST(CorpusCompress, RemovingUnreferencedNumbersKeepsExactlyTheReferencedOnes) {
     int checked = 0;
-    for (const auto& name : corpus_names("games")) {
+    for (const auto& name : corpus_program_names("games")) {
         option_5_run r = run_option_5(read_file(corpus_dir() + "/games/" + name), "NY");
         if (!r.error.empty()) continue;
         ++checked;

@@ -15,7 +15,6 @@
 
 namespace {
 
-const char* const CORPUS_FORMS[] = {"games", "tokenized"};
 constexpr int INTERPRETER_TIMEOUT = 5;
 
 struct expanded_program {
@@ -26,21 +25,13 @@ struct expanded_program {
     std::string expanded;
 };
 
-std::vector<std::string> corpus_names(const std::string& form) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(corpus_dir() + "/" + form))
-        if (entry.path().extension() == ".BAS") names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Expands the whole corpus once, in-process (the shell's state is global, so
 // one program after the other).
 const std::vector<expanded_program>& expanded_corpus() {
     static std::vector<expanded_program> programs = [] {
         std::vector<expanded_program> all;
         for (const char* form : CORPUS_FORMS)
-            for (const auto& name : corpus_names(form)) {
+            for (const auto& name : corpus_program_names(form)) {
                 expanded_program p{form, name, "", read_file(corpus_dir() + "/" + form + "/" + name), ""};
                 reader_run r = run_reader(p.original);
                 p.error = r.error;
