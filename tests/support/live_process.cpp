@@ -47,39 +47,13 @@ live_program::~live_program() {
 bool start_live(live_program& program, const std::string& bin,
                 const std::vector<std::string>& args, const std::string& cwd,
                 long file_size_limit) {
-    int in_pipe[2], out_pipe[2], err_pipe[2];
-    if (pipe(in_pipe) || pipe(out_pipe) || pipe(err_pipe)) return false;
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in_pipe[0], 0);
-        dup2(out_pipe[1], 1);
-        dup2(err_pipe[1], 2);
-        for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
-            close(fd);
-        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
-        if (file_size_limit > 0) {
-            signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{};
-            getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = static_cast<rlim_t>(file_size_limit);
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
-        }
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(bin.c_str()));
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(bin.c_str(), argv.data());
-        _exit(127);
-    }
-    close(in_pipe[0]);
-    close(out_pipe[1]);
-    close(err_pipe[1]);
-    signal(SIGPIPE, SIG_IGN);
-    program.pid = pid;
-    program.in_fd = in_pipe[1];
-    program.out_fd = out_pipe[0];
-    program.err_fd = err_pipe[0];
-    return pid > 0;
+    child_process child;
+    if (!spawn_child(child, bin, args, cwd, file_size_limit)) return false;
+    program.pid = child.pid;
+    program.in_fd = child.in_fd;
+    program.out_fd = child.out_fd;
+    program.err_fd = child.err_fd;
+    return true;
 }
 
 bool wait_for_output(live_program& program, const std::string& text, int timeout_seconds) {

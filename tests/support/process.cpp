@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -14,11 +15,11 @@
 #include <fstream>
 #include <sstream>
 
-run_result run_program(const std::string& bin, const std::vector<std::string>& args,
-                       const std::string& input, const std::string& cwd, int timeout_seconds) {
-    run_result result;
+bool spawn_child(child_process& child, const std::string& bin,
+                 const std::vector<std::string>& args, const std::string& cwd,
+                 long file_size_limit) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
-    if (pipe(in_pipe) || pipe(out_pipe) || pipe(err_pipe)) return result;
+    if (pipe(in_pipe) || pipe(out_pipe) || pipe(err_pipe)) return false;
     pid_t pid = fork();
     if (pid == 0) {
         dup2(in_pipe[0], 0);
@@ -27,6 +28,13 @@ run_result run_program(const std::string& bin, const std::vector<std::string>& a
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
             close(fd);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
+        if (file_size_limit > 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = static_cast<rlim_t>(file_size_limit);
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(bin.c_str()));
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -38,9 +46,19 @@ run_result run_program(const std::string& bin, const std::vector<std::string>& a
     close(out_pipe[1]);
     close(err_pipe[1]);
     signal(SIGPIPE, SIG_IGN);
-    fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
+    child = {pid, in_pipe[1], out_pipe[0], err_pipe[0]};
+    return pid > 0;
+}
+
+run_result run_program(const std::string& bin, const std::vector<std::string>& args,
+                       const std::string& input, const std::string& cwd, int timeout_seconds) {
+    run_result result;
+    child_process child;
+    if (!spawn_child(child, bin, args, cwd)) return result;
+    pid_t pid = child.pid;
+    fcntl(child.in_fd, F_SETFL, O_NONBLOCK);
     size_t written = 0;
-    int in_fd = in_pipe[1];
+    int in_fd = child.in_fd;
     if (input.empty()) {
         close(in_fd);
         in_fd = -1;
@@ -52,8 +70,8 @@ run_result run_program(const std::string& bin, const std::vector<std::string>& a
         pollfd fds[3];
         int n = 0;
         int out_i = -1, err_i = -1, in_i = -1;
-        if (out_open) { fds[n] = {out_pipe[0], POLLIN, 0}; out_i = n++; }
-        if (err_open) { fds[n] = {err_pipe[0], POLLIN, 0}; err_i = n++; }
+        if (out_open) { fds[n] = {child.out_fd, POLLIN, 0}; out_i = n++; }
+        if (err_open) { fds[n] = {child.err_fd, POLLIN, 0}; err_i = n++; }
         if (in_fd >= 0) { fds[n] = {in_fd, POLLOUT, 0}; in_i = n++; }
         int left = static_cast<int>(deadline - time(nullptr));
         if (left <= 0 || poll(fds, n, left * 1000) == 0) {
@@ -62,11 +80,11 @@ run_result run_program(const std::string& bin, const std::vector<std::string>& a
             break;
         }
         if (out_i >= 0 && fds[out_i].revents) {
-            ssize_t r = read(out_pipe[0], buf, sizeof buf);
+            ssize_t r = read(child.out_fd, buf, sizeof buf);
             if (r > 0) result.out.append(buf, r); else out_open = false;
         }
         if (err_i >= 0 && fds[err_i].revents) {
-            ssize_t r = read(err_pipe[0], buf, sizeof buf);
+            ssize_t r = read(child.err_fd, buf, sizeof buf);
             if (r > 0) result.err.append(buf, r); else err_open = false;
         }
         if (in_i >= 0 && fds[in_i].revents) {
@@ -77,8 +95,8 @@ run_result run_program(const std::string& bin, const std::vector<std::string>& a
         }
     }
     if (in_fd >= 0) close(in_fd);
-    close(out_pipe[0]);
-    close(err_pipe[0]);
+    close(child.out_fd);
+    close(child.err_fd);
     int status = 0;
     waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -12,6 +12,21 @@ struct run_result {
     bool timed_out = false;
 };
 
+// A child started with its standard input, output and error on pipes.
+struct child_process {
+    int pid = -1;
+    int in_fd = -1;
+    int out_fd = -1;
+    int err_fd = -1;
+};
+
+// Starts bin with args in directory cwd. A file_size_limit above 0 caps every
+// file the child writes at that many bytes, the signal of a too-large file
+// ignored, so that a write past it fails as on a full disk.
+bool spawn_child(child_process& child, const std::string& bin,
+                 const std::vector<std::string>& args, const std::string& cwd,
+                 long file_size_limit = 0);
+
 // Runs bin with args in directory cwd, feeding input on standard input.
 run_result run_program(const std::string& bin, const std::vector<std::string>& args,
                        const std::string& input, const std::string& cwd, int timeout_seconds = 120);
