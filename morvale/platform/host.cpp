@@ -17,17 +17,24 @@ constexpr int HOST_OPTION_DONE = 0;
 constexpr int HOST_OPTIONS_TAKEN = -1;
 
 constexpr char HELP_TEXT[] =
-    "Usage: morvale [--drive=X:DIR]... [SOURCE[,OUTPUT[,MAP]]]\n"
-    "Translates structured BASIC (.SBL) into line-numbered BASIC (.BAS) with a map\n"
-    "file (.XMP) of diagnostics. Names left out are asked for at prompts; switches\n"
-    "/N /V /X /B /+ /I:dir follow a name; a ';' after a name asks nothing more.\n"
+    "Usage: morvale [--drive=X:DIR]... [--] [SOURCE[,OUTPUT[,MAP]]]\n"
+    "Translates structured BASIC (.SBL, with .INC include files) into line-numbered\n"
+    "BASIC (.BAS) and a map file (.XMP) of the diagnostics and procedures.\n"
+    "Names left out are asked for; switches /N /V /X /B /+ /I:dir follow a name;\n"
+    "a ';' after a name asks nothing more and writes no map file.\n"
     "\n"
-    "  --drive=X:DIR  drive X: is the host directory DIR (C: is the working directory)\n"
-    "  --help         show this text\n"
-    "  --version      show the version\n"
+    "  --drive=X:DIR  drive X: is the directory DIR (C: is the working directory)\n"
+    "  --help         show this text and exit\n"
+    "  --version      show the version and exit\n"
+    "  --             end of the options\n"
     "\n"
-    "Exit status: 0 translated, 1 stopped at a diagnostic, 2 a file could not be\n"
-    "opened or created, or a bad host option.\n";
+    "Files written: OUTPUT (default SOURCE.BAS) and MAP (default OUTPUT.XMP).\n"
+    "\n"
+    "Exit status: 0 translated with nothing reported; 1 written with diagnostics, or\n"
+    "stopped at one with N; 2 could not run (a file could not be opened or created,\n"
+    "a bad option).\n"
+    "\n"
+    "More: man morvale\n";
 
 bool map_drive_option(const char* value) {
     return std::strlen(value) > 2 && value[1] == ':' && host_map_drive(value[0], value + 2);
@@ -38,12 +45,16 @@ bool map_drive_option(const char* value) {
 int take_host_options(int argc, char** argv, int& first) {
     for (first = 1; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
         const char* option = argv[first];
+        if (std::strcmp(option, "--") == 0) {
+            ++first;
+            break;
+        }
         if (std::strcmp(option, "--help") == 0) {
             console_text(HELP_TEXT);
             return HOST_OPTION_DONE;
         }
         if (std::strcmp(option, "--version") == 0) {
-            console_text("morvale 1.0\n");
+            console_text("morvale " TOOLS_VERSION "\n");
             return HOST_OPTION_DONE;
         }
         if (std::strncmp(option, "--drive=", 8) == 0) {

@@ -13,20 +13,28 @@
 
 namespace {
 
-const char VERSION_TEXT[] = "tarnwick 1.0\n";
+const char VERSION_TEXT[] = "tarnwick " TOOLS_VERSION "\n";
 const char HELP_TEXT[] =
-    "Usage: tarnwick [--drive=X:DIR]... [--printer=PATH]\n"
-    "Expands, cross-references or compresses a line-numbered BASIC program.\n"
-    "The program is driven by its menu and prompts on an 80 x 25 screen.\n"
+    "Usage: tarnwick [--drive=X:DIR]... [--printer=PATH] [--]\n"
+    "Expands, cross-references or compresses a line-numbered BASIC program, chosen\n"
+    "from a menu on an 80 x 25 screen. Keys may come from a pipe.\n"
     "\n"
-    "  --drive=X:DIR    drive letter X names the host directory DIR\n"
-    "                   (C: is the working directory)\n"
-    "  --printer=PATH   printer output is appended to PATH (default LPT1.PRN)\n"
-    "  --help           show this text\n"
-    "  --version        show the version\n"
+    "  --drive=X:DIR    drive X: is the directory DIR (C: is the working directory)\n"
+    "  --printer=PATH   append printer output to PATH instead of LPT1.PRN\n"
+    "  --help           show this text and exit\n"
+    "  --version        show the version and exit\n"
+    "  --               end of the options\n"
     "\n"
-    "When standard output is not a terminal, the screen is written as a\n"
-    "transcript: 25 lines and a form feed line each time a key is awaited.\n";
+    "Files written on the chosen drives: TEMPFILE.BAS (option 1, the expanded\n"
+    "program), LINENOS.XRF (options 2-4, work file), TEMPFILE.BAS and TEMPCOMP.BAS\n"
+    "(option 5, the compressed program); reports and listings are appended to the\n"
+    "printer file. When standard output is not a terminal, the screen is written\n"
+    "as a transcript: its 25 rows and a form-feed line each time a key is awaited.\n"
+    "\n"
+    "Exit status: 0 at every end of a run, the exit prompt included; 1 when the\n"
+    "keyboard input ended or an option was bad.\n"
+    "\n"
+    "More: man tarnwick\n";
 
 bool starts_with(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -47,19 +55,24 @@ std::string parse_drive(const std::string& value, host_options& options) {
 
 host_options parse_host_options(const std::vector<std::string>& args) {
     host_options options;
+    bool options_ended = false;
     for (const std::string& arg : args) {
-        if (arg == "--help") {
+        if (options_ended || !starts_with(arg, "--")) {
+            options.error = "tarnwick: unexpected argument: " + arg;
+        } else if (arg == "--") {
+            options_ended = true;
+        } else if (arg == "--help") {
             options.help = true;
         } else if (arg == "--version") {
             options.version = true;
         } else if (starts_with(arg, "--drive=")) {
             options.error = parse_drive(arg.substr(8), options);
-        } else if (starts_with(arg, "--printer=") && arg.size() > 10) {
+        } else if (starts_with(arg, "--printer=")) {
             options.printer_path = arg.substr(10);
-        } else if (starts_with(arg, "--")) {
-            options.error = "tarnwick: unknown option: " + arg;
+            if (options.printer_path.empty())
+                options.error = "tarnwick: bad value for --printer (want --printer=PATH): empty path";
         } else {
-            options.error = "tarnwick: unexpected argument: " + arg;
+            options.error = "tarnwick: unknown option: " + arg;
         }
         if (!options.error.empty()) break;
     }

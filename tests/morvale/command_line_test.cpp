@@ -213,7 +213,9 @@ TEST(HostOptions, HelpVersionAndBadOptions) {
     temp_dir dir;
     run_result help = run_program(PROGRAM_BIN, {"--help"}, "", dir.path);
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("Usage: morvale"), std::string::npos);
+    EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 24);
+    for (const char* part : {"Usage: morvale", "--drive=X:DIR", ".XMP", "Exit status", "man morvale"})
+        EXPECT_NE(help.out.find(part), std::string::npos) << part;
     run_result version = run_program(PROGRAM_BIN, {"--version"}, "", dir.path);
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "morvale 1.0\n");
@@ -226,6 +228,10 @@ TEST(HostOptions, HelpVersionAndBadOptions) {
         EXPECT_NE(r.err.find(bad.substr(0, 7)), std::string::npos) << bad;
     }
     EXPECT_TRUE(files_in(dir).empty());
+    // After -- the next argument names the files even when it looks like an option.
+    write_file(dir.file("--X.SBL"), "PRINT 1\r\n");
+    EXPECT_EQ(run_program(PROGRAM_BIN, {"--", "--X,OUT;"}, "", dir.path).status, 0);
+    EXPECT_TRUE(file_exists(dir.file("OUT.BAS")));
 }
 
 TEST(Banner, ComesFirstAndEndsWithTwoLineEnds) {

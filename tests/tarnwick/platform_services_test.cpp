@@ -213,7 +213,8 @@ TEST(PlatformHost, OptionsAreCheckedBeforeAnythingElse) {
     const option_case cases[] = {
         {{"--help"}, 0, true},      {{"--version"}, 0, true},        {{"--bogus"}, 1, false},
         {{"--drive=B"}, 1, false},  {{"--drive=B:/no/such/dir"}, 1, false},
-        {{"--printer="}, 1, false}, {{"stray"}, 1, false},
+        {{"--printer="}, 1, false}, {{"stray"}, 1, false},         {{"--", "stray"}, 1, false},
+        {{"--", "--help"}, 1, false},
     };
     for (const auto& c : cases) {
         run_result r = run_tarnwick(" 9\r", dir.path, c.args);
@@ -221,8 +222,20 @@ TEST(PlatformHost, OptionsAreCheckedBeforeAnythingElse) {
         EXPECT_EQ(!r.out.empty(), c.says_on_stdout) << c.args[0];
         if (c.status == 1) {
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args[0];
-            EXPECT_NE(r.err.find(c.args[0].substr(0, 6)), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(c.args.back().substr(0, 6)), std::string::npos) << r.err;
         }
     }
     EXPECT_FALSE(parse_host_options({"--drive=b:" + dir.path, "--printer=P.PRN"}).error.size());
+    EXPECT_FALSE(parse_host_options({"--printer=P.PRN", "--"}).error.size());
+    EXPECT_NE(parse_host_options({"--printer="}).error.find("bad value"), std::string::npos);
+}
+
+TEST(PlatformHost, HelpFitsOneScreenAndSaysWhereToReadMore) {
+    temp_dir dir;
+    std::string help = run_tarnwick("", dir.path, {"--help"}).out;
+    EXPECT_LE(std::count(help.begin(), help.end(), '\n'), 24);
+    for (size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+    for (const char* part : {"Usage: tarnwick", "--printer=PATH", "TEMPCOMP.BAS", "Exit status", "man tarnwick"})
+        EXPECT_NE(help.find(part), std::string::npos) << part;
 }
