@@ -30,7 +30,7 @@ constexpr char HELP_TEXT[] =
     "  --version      show the version\n"
     "\n"
     "Exit status: 0 translated, 1 stopped at a diagnostic, 2 a file could not be\n"
-    "opened or created, or a bad host option.\n";
+    "opened, created, read or written, or a bad host option.\n";
 
 bool map_drive_option(const char* value) {
     return std::strlen(value) > 2 && value[1] == ':' && host_map_drive(value[0], value + 2);
