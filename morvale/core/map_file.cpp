@@ -26,37 +26,45 @@ namespace {
 
 // A failed write ends the run; the map is cut back to its last whole line and
 // closed at once, with nothing more written to it.
-void checked_map_write(run_state& run, const char* bytes, int32_t n) {
-    int32_t written = file_write(run.map_file, bytes, n);
+void flush_map_buffer(run_state& run) {
+    if (run.map_fill == 0) return;
+    int32_t written = file_write(run.map_file, run.map_buffer, run.map_fill);
+    for (int32_t i = written; i > 0; --i)
+        if (run.map_buffer[i - 1] == '\n') {
+            run.map_line_end = run.map_position + i;
+            break;
+        }
     run.map_position += written;
-    if (written == n) {
-        if (n > 0 && bytes[n - 1] == '\n') run.map_line_end = run.map_position;
-        return;
+    if (written != run.map_fill) {
+        file_truncate(run.map_file, run.map_line_end);
+        file_close(run.map_file);
+        run.map_file = NO_FILE;
+        stop_on_file_failure("Write Error %lx %lx", written, run.map_fill);
     }
-    file_truncate(run.map_file, run.map_line_end);
-    file_close(run.map_file);
-    run.map_file = NO_FILE;
-    stop_on_file_failure("Write Error %lx %lx", written, n);
+    run.map_fill = 0;
+}
+
+void put_map_byte(run_state& run, char c) {
+    if (run.map_fill == MAP_BLOCK) flush_map_buffer(run);
+    run.map_buffer[run.map_fill++] = c;
 }
 
 }  // namespace
 
+// The map goes to the file in blocks: a line at a time would cost two system
+// calls for every line of a large table.
 void write_map_text(run_state& run, const char* text) {
     if (run.map_file == NO_FILE) return;
-    for (const char* p = text; *p;) {
-        size_t n = std::strcspn(p, "\n");
-        checked_map_write(run, p, static_cast<int32_t>(n));
-        p += n;
-        if (*p == '\n') {
-            checked_map_write(run, "\r\n", 2);
-            ++p;
-        }
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\n') put_map_byte(run, '\r');
+        put_map_byte(run, *p);
     }
 }
 
 void close_map_file(run_state& run) {
     if (run.map_file == NO_FILE) return;
-    checked_map_write(run, &CTRL_Z, 1);
+    put_map_byte(run, CTRL_Z);
+    flush_map_buffer(run);
     file_close(run.map_file);
     run.map_file = NO_FILE;
 }

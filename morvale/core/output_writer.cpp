@@ -14,20 +14,16 @@ constexpr int OUTPUT_CAPACITY = OUTPUT_BLOCK + OUTPUT_RESERVE;
 constexpr char NUMBER_BLANKS[] = "      ";
 
 // A failure of the output ends the run: what the file holds is cut back to its
-// last whole line when the run stops (abandon_output).
+// last whole line when the run stops (abandon_output). Patches reach the file
+// by offset (file_write_at, file_read_at): the file's own position stays at its
+// end for the next block, and no seek is spent.
 void fail_output(run_state& run, const char* format, long achieved, long wanted) {
     run.output_failed = true;
     stop_on_file_failure(format, achieved, wanted);
 }
 
-void checked_write(run_state& run, const char* bytes, int32_t n) {
-    int32_t written = file_write(run.output_file, bytes, n);
-    if (written != n) fail_output(run, "Write Error %lx %lx", written, n);
-}
-
-void checked_seek(run_state& run, int32_t position) {
-    int32_t reached = file_seek(run.output_file, position);
-    if (reached != position) fail_output(run, "Seek Error %lx %lx", reached, position);
+void check_written(run_state& run, int32_t written, int32_t wanted) {
+    if (written != wanted) fail_output(run, "Write Error %lx %lx", written, wanted);
 }
 
 // Writes the first n buffer bytes behind what the file holds and keeps the end
@@ -67,7 +63,7 @@ void flush_block(run_state& run) {
 
 void append_output(run_state& run, const char* bytes, int n) {
     if (run.output_stream_mode) {
-        checked_write(run, bytes, n);
+        check_written(run, file_write(run.output_file, bytes, n), n);
         run.output_position += n;
         if (n > 0 && bytes[n - 1] == '\n') run.output_line_end = run.output_position;
         return;
@@ -137,8 +133,8 @@ int emit(run_state& run, char* text, bool number_field, bool line_end) {
 }
 
 void write_back_window(run_state& run) {
-    checked_seek(run, run.window_base);
-    checked_write(run, run.patch_window.get(), PATCH_WINDOW);
+    check_written(run, file_write_at(run.output_file, run.window_base, run.patch_window.get(), PATCH_WINDOW),
+                  PATCH_WINDOW);
 }
 
 // Places the window about 1024 bytes before p on a 512-byte boundary, wholly
@@ -151,12 +147,9 @@ void load_window(run_state& run, int32_t p) {
     if (base > run.output_base - PATCH_WINDOW) base = run.output_base - PATCH_WINDOW;
     if (base < 0) base = 0;
     run.window_base = base;
-    checked_seek(run, base);
-    int32_t got = file_read(run.output_file, run.patch_window.get(), PATCH_WINDOW);
+    int32_t got = file_read_at(run.output_file, base, run.patch_window.get(), PATCH_WINDOW);
     if (got != PATCH_WINDOW) fail_output(run, "Read Error %lx %lx", got, PATCH_WINDOW);
     run.window_loaded = true;
-    int32_t end = file_seek_end(run.output_file);
-    if (end != run.output_base) fail_output(run, "Seek Error %lx %lx", end, run.output_base);
 }
 
 void patch_block_mode(run_state& run, int32_t p, const char* digits, int n) {
@@ -174,9 +167,7 @@ void patch_block_mode(run_state& run, int32_t p, const char* digits, int n) {
 }
 
 void patch_stream_mode(run_state& run, int32_t p, const char* digits, int n) {
-    checked_seek(run, p);
-    checked_write(run, digits, n);
-    checked_seek(run, run.output_position);
+    check_written(run, file_write_at(run.output_file, p, digits, n), n);
 }
 
 char* allocate(run_state& run, size_t n) {
@@ -267,7 +258,7 @@ void strip_comment_text(char* text) {
 void close_output(run_state& run) {
     if (run.output_file == NO_FILE) return;
     if (run.output_stream_mode) {
-        checked_write(run, &CTRL_Z, 1);
+        check_written(run, file_write(run.output_file, &CTRL_Z, 1), 1);
     } else {
         run.output_buffer[run.output_fill++] = CTRL_Z;
         checked_buffer_write(run, run.output_fill);
@@ -292,8 +283,7 @@ void abandon_output(run_state& run) {
     // The patches made in the window belong to lines that stay.
     if (run.window_loaded && intact > run.window_base) {
         int32_t n = intact - run.window_base < PATCH_WINDOW ? intact - run.window_base : PATCH_WINDOW;
-        if (file_seek(run.output_file, run.window_base) == run.window_base)
-            file_write(run.output_file, run.patch_window.get(), n);
+        file_write_at(run.output_file, run.window_base, run.patch_window.get(), n);
     }
     file_truncate(run.output_file, intact);
     file_close(run.output_file);

@@ -214,35 +214,72 @@ int file_create(const char* dos_name) {
     return open_tracked(host, O_RDWR | O_CREAT, true);
 }
 
-int32_t file_read(int file, char* bytes, int32_t n) {
-    if (int fault = injected_fault(file_operation::read, file)) {
-        errno = fault;
-        return -1;
-    }
+namespace {
+
+// Repeats a read or write until n bytes are done, the end of the file is
+// reached or it fails (then failed is set); step(done, count) transfers count
+// bytes from byte done on.
+template <typename Step>
+int32_t transfer(int32_t n, bool& failed, Step step) {
     int32_t total = 0;
+    failed = false;
     while (total < n) {
-        ssize_t r = read(file, bytes + total, static_cast<size_t>(n - total));
+        ssize_t r = step(total, static_cast<size_t>(n - total));
         if (r < 0 && errno == EINTR) continue;
-        if (r < 0) return -1;
-        if (r == 0) break;
+        if (r <= 0) {
+            failed = r < 0;
+            break;
+        }
         total += static_cast<int32_t>(r);
     }
     return total;
 }
 
-int32_t file_write(int file, const char* bytes, int32_t n) {
+// The bytes read, or -1 on a read error: it is no end of the file.
+template <typename Step>
+int32_t read_transfer(int file, int32_t n, Step step) {
+    if (int fault = injected_fault(file_operation::read, file)) {
+        errno = fault;
+        return -1;
+    }
+    bool failed;
+    int32_t total = transfer(n, failed, step);
+    return failed ? -1 : total;
+}
+
+// The bytes written, short when the write failed; an armed fault lets only its
+// bytes_before through.
+template <typename Step>
+int32_t write_transfer(int file, int32_t n, Step step) {
     int fault = injected_fault(file_operation::write, file);
     int32_t limit = n;
     if (fault) limit = seam.fault.bytes_before < n ? seam.fault.bytes_before : (n > 0 ? n - 1 : 0);
-    int32_t total = 0;
-    while (total < limit) {
-        ssize_t w = write(file, bytes + total, static_cast<size_t>(limit - total));
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return total;
-        total += static_cast<int32_t>(w);
-    }
+    bool failed;
+    int32_t total = transfer(limit, failed, step);
     if (fault) errno = fault;
     return total;
+}
+
+}  // namespace
+
+int32_t file_read(int file, char* bytes, int32_t n) {
+    return read_transfer(file, n, [&](int32_t done, size_t count) { return read(file, bytes + done, count); });
+}
+
+int32_t file_write(int file, const char* bytes, int32_t n) {
+    return write_transfer(file, n, [&](int32_t done, size_t count) { return write(file, bytes + done, count); });
+}
+
+int32_t file_read_at(int file, int32_t position, char* bytes, int32_t n) {
+    return read_transfer(file, n, [&](int32_t done, size_t count) {
+        return pread(file, bytes + done, count, position + done);
+    });
+}
+
+int32_t file_write_at(int file, int32_t position, const char* bytes, int32_t n) {
+    return write_transfer(file, n, [&](int32_t done, size_t count) {
+        return pwrite(file, bytes + done, count, position + done);
+    });
 }
 
 int32_t file_seek(int file, int32_t position) {

@@ -30,8 +30,10 @@ int32_t file_read(int file, char* bytes, int32_t n);
 // The bytes written; short when the write failed (a full disk, a file-size
 // limit, a device error).
 int32_t file_write(int file, const char* bytes, int32_t n);
+// At a file offset, leaving the file's own position where it is.
+int32_t file_read_at(int file, int32_t position, char* bytes, int32_t n);
+int32_t file_write_at(int file, int32_t position, const char* bytes, int32_t n);
 int32_t file_seek(int file, int32_t position);  // the position reached, -1 on failure
-int32_t file_seek_end(int file);
 void file_close(int file);
 // Cuts the file to length bytes; false when that fails.
 bool file_truncate(int file, int32_t length);

@@ -48,8 +48,10 @@ outcome translate_big(const file_fault* fault) {
 }
 
 // Whole lines, byte for byte those of the run without the fault, except for
-// jumps still waiting for a target the stopped run never reached.
+// jumps still waiting for a target the stopped run never reached; or the whole
+// file, when it was complete before the fault.
 void expect_intact(const std::string& got, const std::string& reference, const std::string& what) {
+    if (got == reference) return;
     std::string restored = got;
     for (size_t at = 0; (at = restored.find("65529", at)) != npos && at + 5 <= reference.size();
          at += 5)
@@ -69,7 +71,6 @@ struct fault_sweep {
 const fault_sweep SWEEPS[] = {
     {"output_write", file_operation::write, "OUT.BAS", "Write Error "},
     {"output_read", file_operation::read, "OUT.BAS", "Read Error 0 1000\r\n"},
-    {"output_seek", file_operation::seek, "OUT.BAS", "Seek Error 0 "},
     {"source_read", file_operation::read, "PROG.SBL", "Read Error 0 "},
     {"source_seek", file_operation::seek, "PROG.SBL", "Seek Error 0 "},
     {"include_read", file_operation::read, "LIB.INC", "Read Error 0 "},
