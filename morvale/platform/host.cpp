@@ -1,5 +1,8 @@
 #include "platform/host.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -31,8 +34,8 @@ constexpr char HELP_TEXT[] =
     "Files written: OUTPUT (default SOURCE.BAS) and MAP (default OUTPUT.XMP).\n"
     "\n"
     "Exit status: 0 translated with nothing reported; 1 written with diagnostics, or\n"
-    "stopped at one with N; 2 could not run (a file could not be opened or created,\n"
-    "a bad option).\n"
+    "stopped at one with N; 2 could not run to the end: a file could not be opened,\n"
+    "created, read or written, or a bad option.\n"
     "\n"
     "More: man morvale\n";
 
@@ -69,10 +72,21 @@ int take_host_options(int argc, char** argv, int& first) {
     return HOST_OPTIONS_TAKEN;
 }
 
+// A standard descriptor closed at start is opened on /dev/null, before any file:
+// otherwise the source would take the slot of standard input and answer the
+// diagnostic questions, or the output that of standard output and get the trace.
+void fill_closed_standard_descriptors() {
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", O_RDWR) != fd) return;
+}
+
 }  // namespace
 
 int morvale_main(int argc, char** argv) {
+    fill_closed_standard_descriptors();
     std::signal(SIGPIPE, SIG_IGN);  // a closed console must not kill a translation
+    // A file-size limit is a full disk: the write fails and is reported.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::error_code ec;
     host_reset_drives(std::filesystem::current_path(ec).string());
     int first = 1;
