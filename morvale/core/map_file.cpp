@@ -21,22 +21,34 @@ void open_map_file(run_state& run) {
     if (resolve_map_name(run, resolved)) run.map_file = file_create(resolved);
 }
 
+namespace {
+
+void flush_map_buffer(run_state& run) {
+    if (run.map_fill > 0) file_write(run.map_file, run.map_buffer, run.map_fill);
+    run.map_fill = 0;
+}
+
+void put_map_byte(run_state& run, char c) {
+    if (run.map_fill == MAP_BLOCK) flush_map_buffer(run);
+    run.map_buffer[run.map_fill++] = c;
+}
+
+}  // namespace
+
+// The map goes to the file in blocks: a line at a time would cost two system
+// calls for every line of a large table.
 void write_map_text(run_state& run, const char* text) {
     if (run.map_file == NO_FILE) return;
-    for (const char* p = text; *p;) {
-        size_t n = std::strcspn(p, "\n");
-        file_write(run.map_file, p, static_cast<int32_t>(n));
-        p += n;
-        if (*p == '\n') {
-            file_write(run.map_file, "\r\n", 2);
-            ++p;
-        }
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\n') put_map_byte(run, '\r');
+        put_map_byte(run, *p);
     }
 }
 
 void close_map_file(run_state& run) {
     if (run.map_file == NO_FILE) return;
-    file_write(run.map_file, &CTRL_Z, 1);
+    put_map_byte(run, CTRL_Z);
+    flush_map_buffer(run);
     file_close(run.map_file);
     run.map_file = NO_FILE;
 }

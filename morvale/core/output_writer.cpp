@@ -13,14 +13,10 @@ namespace {
 constexpr int OUTPUT_CAPACITY = OUTPUT_BLOCK + OUTPUT_RESERVE;
 constexpr char NUMBER_BLANKS[] = "      ";
 
-void checked_write(int file, const char* bytes, int32_t n) {
-    int32_t written = file_write(file, bytes, n);
-    if (written != n) report_io_error("Write Error %lx %lx", written, n);
-}
-
-void checked_seek(int file, int32_t position) {
-    int32_t reached = file_seek(file, position);
-    if (reached != position) report_io_error("Seek Error %lx %lx", reached, position);
+// Patches reach the file by offset (file_write_at, file_read_at): the file's
+// own position stays at its end for the next block, and no seek is spent.
+void check_written(int32_t written, int32_t wanted) {
+    if (written != wanted) report_io_error("Write Error %lx %lx", written, wanted);
 }
 
 // "%5u": right-aligned, blank-padded; done by hand as it runs once a line.
@@ -34,7 +30,7 @@ void format_line_number(run_state& run) {
 
 // Writes the first block out and keeps the bytes behind it for the next one.
 void flush_block(run_state& run) {
-    checked_write(run.output_file, run.output_buffer.get(), OUTPUT_BLOCK);
+    check_written(file_write(run.output_file, run.output_buffer.get(), OUTPUT_BLOCK), OUTPUT_BLOCK);
     run.output_fill -= OUTPUT_BLOCK;
     std::memmove(run.output_buffer.get(), run.output_buffer.get() + OUTPUT_BLOCK,
                  static_cast<size_t>(run.output_fill));
@@ -43,7 +39,7 @@ void flush_block(run_state& run) {
 
 void append_output(run_state& run, const char* bytes, int n) {
     if (run.output_stream_mode) {
-        checked_write(run.output_file, bytes, n);
+        check_written(file_write(run.output_file, bytes, n), n);
         run.output_position += n;
         return;
     }
@@ -91,8 +87,8 @@ int emit(run_state& run, char* text, bool number_field, bool line_end) {
 }
 
 void write_back_window(run_state& run) {
-    checked_seek(run.output_file, run.window_base);
-    checked_write(run.output_file, run.patch_window.get(), PATCH_WINDOW);
+    check_written(file_write_at(run.output_file, run.window_base, run.patch_window.get(), PATCH_WINDOW),
+                  PATCH_WINDOW);
 }
 
 // Places the window about 1024 bytes before p on a 512-byte boundary, wholly
@@ -104,10 +100,8 @@ void load_window(run_state& run, int32_t p) {
     if (base < 0) base = 0;
     run.window_base = base;
     run.window_loaded = true;
-    checked_seek(run.output_file, base);
-    int32_t got = file_read(run.output_file, run.patch_window.get(), PATCH_WINDOW);
+    int32_t got = file_read_at(run.output_file, base, run.patch_window.get(), PATCH_WINDOW);
     if (got != PATCH_WINDOW) report_io_error("Read Error %lx %lx", got, PATCH_WINDOW);
-    file_seek_end(run.output_file);
 }
 
 void patch_block_mode(run_state& run, int32_t p, const char* digits, int n) {
@@ -125,9 +119,7 @@ void patch_block_mode(run_state& run, int32_t p, const char* digits, int n) {
 }
 
 void patch_stream_mode(run_state& run, int32_t p, const char* digits, int n) {
-    checked_seek(run.output_file, p);
-    checked_write(run.output_file, digits, n);
-    checked_seek(run.output_file, run.output_position);
+    check_written(file_write_at(run.output_file, p, digits, n), n);
 }
 
 char* allocate(run_state& run, size_t n) {
@@ -221,10 +213,10 @@ void strip_comment_text(char* text) {
 void close_output(run_state& run) {
     if (run.output_file == NO_FILE) return;
     if (run.output_stream_mode) {
-        checked_write(run.output_file, &CTRL_Z, 1);
+        check_written(file_write(run.output_file, &CTRL_Z, 1), 1);
     } else {
         run.output_buffer[run.output_fill++] = CTRL_Z;
-        checked_write(run.output_file, run.output_buffer.get(), run.output_fill);
+        check_written(file_write(run.output_file, run.output_buffer.get(), run.output_fill), run.output_fill);
         if (run.window_loaded) write_back_window(run);
     }
     file_close(run.output_file);

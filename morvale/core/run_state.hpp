@@ -17,6 +17,7 @@ constexpr int INPUT_BLOCK = 4096;
 constexpr int OUTPUT_BLOCK = 32768;
 constexpr int OUTPUT_RESERVE = 512;   // room behind the block for the line that crosses it
 constexpr int PATCH_WINDOW = 4096;
+constexpr int MAP_BLOCK = 4096;
 constexpr int INCLUDE_LIMIT = 8;
 constexpr uint16_t LINE_STEP = 5;
 constexpr char PLACEHOLDER[] = "65529";
@@ -30,8 +31,8 @@ struct include_record {
     int32_t source_line = 0;
 };
 
-// Records of the statement handlers, each a singly linked list, newest first
-// (the procedure table is a binary search tree). Their modules define them.
+// Records of the statement handlers, each a singly linked list, newest first.
+// Their modules define them.
 struct block_record;
 struct jump_record;
 struct case_record;
@@ -56,6 +57,8 @@ struct run_state {
     int source_file = NO_FILE;
     int output_file = NO_FILE;
     int map_file = NO_FILE;
+    char map_buffer[MAP_BLOCK];  // map bytes not yet written to the file
+    int map_fill = 0;
 
     // Source reader: one buffer for whichever file is current (source or include).
     int current_file = NO_FILE;
@@ -94,7 +97,8 @@ struct run_state {
     case_record* case_list = nullptr;
 
     // Programs and procedures.
-    procedure_record* procedure_table = nullptr;
+    procedure_record* procedure_table = nullptr;  // newest first
+    std::unordered_map<std::string_view, procedure_record*> procedure_index;
     procedure_record* error_procedure = nullptr;
     bool inside_procedure = false;
     // The header lines open the first initialisation block, so that a source
@@ -108,6 +112,8 @@ struct run_state {
     pending_reference* pending_list = nullptr;
     // The newest label of each name, so that a lookup does not walk the list.
     std::unordered_map<std::string_view, label_record*> label_index;
+    // The newest waiting jump of each label name; each chains to the older ones.
+    std::unordered_map<std::string_view, pending_reference*> pending_index;
 
     // Memory the host lets the buffers take; lowered by tests to force stream mode.
     size_t memory_available = SIZE_MAX;

@@ -178,10 +178,15 @@ int file_create(const char* dos_name) {
     return open_tracked(host, O_RDWR | O_CREAT | O_TRUNC);
 }
 
-int32_t file_read(int file, char* bytes, int32_t n) {
+namespace {
+
+// Repeats a read or write until n bytes are done, the end of the file is
+// reached or it fails; step(done) transfers from byte done on.
+template <typename Step>
+int32_t transfer(int32_t n, Step step) {
     int32_t total = 0;
     while (total < n) {
-        ssize_t r = read(file, bytes + total, static_cast<size_t>(n - total));
+        ssize_t r = step(total);
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) break;
         total += static_cast<int32_t>(r);
@@ -189,15 +194,26 @@ int32_t file_read(int file, char* bytes, int32_t n) {
     return total;
 }
 
+}  // namespace
+
+int32_t file_read(int file, char* bytes, int32_t n) {
+    return transfer(n, [&](int32_t done) { return read(file, bytes + done, static_cast<size_t>(n - done)); });
+}
+
 int32_t file_write(int file, const char* bytes, int32_t n) {
-    int32_t total = 0;
-    while (total < n) {
-        ssize_t w = write(file, bytes + total, static_cast<size_t>(n - total));
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) break;
-        total += static_cast<int32_t>(w);
-    }
-    return total;
+    return transfer(n, [&](int32_t done) { return write(file, bytes + done, static_cast<size_t>(n - done)); });
+}
+
+int32_t file_read_at(int file, int32_t position, char* bytes, int32_t n) {
+    return transfer(n, [&](int32_t done) {
+        return pread(file, bytes + done, static_cast<size_t>(n - done), position + done);
+    });
+}
+
+int32_t file_write_at(int file, int32_t position, const char* bytes, int32_t n) {
+    return transfer(n, [&](int32_t done) {
+        return pwrite(file, bytes + done, static_cast<size_t>(n - done), position + done);
+    });
 }
 
 int32_t file_seek(int file, int32_t position) {

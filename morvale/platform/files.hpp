@@ -25,8 +25,10 @@ int file_open_read(const char* dos_name);
 int file_create(const char* dos_name);
 int32_t file_read(int file, char* bytes, int32_t n);  // short only at the end of the file
 int32_t file_write(int file, const char* bytes, int32_t n);
+// At a file offset, leaving the file's own position where it is.
+int32_t file_read_at(int file, int32_t position, char* bytes, int32_t n);
+int32_t file_write_at(int file, int32_t position, const char* bytes, int32_t n);
 int32_t file_seek(int file, int32_t position);  // the position reached, -1 on failure
-int32_t file_seek_end(int file);
 void file_close(int file);
 
 // The host path a DOS name stands for (tests and diagnostics); empty when the
