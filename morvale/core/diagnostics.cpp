@@ -1,6 +1,7 @@
 #include "core/diagnostics.hpp"
 
 #include <cstdio>
+#include <string>
 
 #include "core/driver.hpp"
 #include "core/map_file.hpp"
@@ -14,6 +15,11 @@ int report_error(run_state& run, const char* message) {
         write_map_text(run, text);
         write_map_text(run, "\n");
     }
+    if (run.editor_messages) {
+        std::string line = run.current_file_name + ":" + std::to_string(run.source_line) + ": " +
+                           message + "\n";
+        console_error_text(line.c_str());
+    }
     if (run.switch_b) {
         console_text("\r\n");
         console_source_text(text);
@@ -22,7 +28,7 @@ int report_error(run_state& run, const char* message) {
     }
     char question[sizeof text + 16];
     std::snprintf(question, sizeof question, "%s continue?", text);
-    int key = console_ask_at_top(question);
+    int key = console_ask_at_top(question, text);
     if (key == 'N' || key == 'n') {
         finish_run(run);
         stop_run(1);

@@ -100,9 +100,11 @@ void create_output(run_state& run, char* remaining, bool& dialogue_ends) {
         take_field(remaining, field, comma - remaining);
     else
         copy_limited(field, remaining, std::strlen(remaining), FIELD_LIMIT);
-    if (field[0] == 0) name_before_extension(field, run.source_name);
     if (cut_semicolon(field)) dialogue_ends = true;
     parse_switches(run, field);
+    // An empty name, switches or a ';' alone included, is the source's name:
+    // never a file named only by its extension.
+    if (field[0] == 0) name_before_extension(field, run.source_name);
     resolve_file_name(run.output_name, field, run.startup_directory, ".BAS");
     run.output_file = file_create(run.output_name);
     if (run.output_file == NO_FILE)
@@ -115,12 +117,11 @@ void name_map_file(run_state& run, char* remaining) {
     if (!separator) separator = std::strchr(remaining, ';');
     char* field = run.map_field;
     take_field(remaining, field, separator ? separator - remaining : std::strlen(remaining));
-    if (field[0] == 0) {
-        if (separator) name_before_extension(field, run.source_name);
-        else ask("Enter XRef Map File [.XMP] :", field, FIELD_LIMIT);
-    }
+    if (field[0] == 0 && !separator) ask("Enter XRef Map File [.XMP] :", field, FIELD_LIMIT);
     cut_semicolon(field);
     parse_switches(run, field);
+    // Before a separator, switches alone leave the name out as an empty field does.
+    if (field[0] == 0 && separator) name_before_extension(field, run.source_name);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -49,6 +50,8 @@ struct run_state {
     bool switch_x = false;  // strip comments and surplus blanks from emitted lines
     bool switch_b = false;  // batch: diagnostics never wait for the operator
     bool switch_plus = false;  // a trailing '+' stays in the text
+    // Host option: every diagnostic also as FILE:LINE: message on standard error.
+    bool editor_messages = false;
 
     char startup_directory[DIRECTORY_LIMIT + 1] = "";
     char include_directory[DIRECTORY_LIMIT + 1] = "";
@@ -72,6 +75,7 @@ struct run_state {
     int32_t input_bytes_read = 0;  // bytes read from the current file so far
     int32_t input_base = 0;        // file offset of input_buffer[0]
     int32_t source_line = 0;
+    std::string current_file_name;  // the host name of the file source_line counts in
     include_record include_stack[INCLUDE_LIMIT];
     int include_depth = 0;
 

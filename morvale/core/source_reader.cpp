@@ -100,6 +100,7 @@ int squeeze_join(char* line, int length) {
 
 void read_from_file(run_state& run, int file) {
     run.current_file = file;
+    run.current_file_name = file_name_shown(file);
     run.source_line = 0;
     run.input_bytes_read = 0;
     // The buffer still holds the previous file: empty, the next read refills it.

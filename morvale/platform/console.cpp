@@ -29,6 +29,7 @@ struct console_state {
     size_t memory_read = 0;
     bool raw = false;
     termios saved{};
+    char last = '\n';  // the last byte written: the console starts at a line's start
 };
 
 console_state console;
@@ -78,6 +79,7 @@ void console_write(const char* bytes, size_t n) {
         if (n > CONSOLE_BUFFER) {
             if (console.memory_output) console.memory_output->append(bytes, n);
             else write_all(1, bytes, n);
+            console.last = bytes[n - 1];
             return;
         }
     }
@@ -112,9 +114,27 @@ void console_source_text(const char* text) {
 }
 
 void console_flush() {
+    if (console.fill > 0) console.last = console.buffer[console.fill - 1];
     if (console.memory_output) console.memory_output->append(console.buffer, console.fill);
     else write_all(1, console.buffer, console.fill);
     console.fill = 0;
+}
+
+void console_end_line() {
+    console_flush();
+    if (console.last != '\n') console_text("\r\n");
+    console_flush();
+}
+
+void console_error_text(const char* text) {
+    console_flush();
+    std::string shown;
+    for (const char* p = text; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        shown += c == 9 || c == 10 || c == 13 || (c >= 32 && c != 127) ? *p : '?';
+    }
+    if (console.memory_output) console.memory_output->append(shown);
+    else write_all(2, shown.data(), shown.size());
 }
 
 int console_read_line(char* answer, int capacity) {
@@ -144,7 +164,7 @@ int console_read_key() {
     return key;
 }
 
-int console_ask_at_top(const char* question) {
+int console_ask_at_top(const char* question, const char* kept) {
     bool screen = !console.memory_output && isatty(1);
     if (screen) {
         // Save the cursor, blank rows 1 and 2 (78 columns), write on row 1.
@@ -157,13 +177,24 @@ int console_ask_at_top(const char* question) {
         }
         console_text("\x1b[1;1H");
         console_source_text(question);
+    } else if (!console.memory_output && isatty(0)) {
+        // The person who must answer sees the terminal, not where the output goes.
+        console_error_text("\r\n");
+        console_error_text(question);
+        console_error_text("\r\n");
     } else {
         console_text("\r\n");
         console_source_text(question);
         console_text("\r\n");
     }
     int key = console_read_key();
-    if (screen) console_text("\x1b" "8");
+    if (screen) {
+        // The next question takes the top row: this one stays readable where
+        // the trace letters run.
+        console_text("\x1b" "8" "\r\n");
+        console_source_text(kept);
+        console_text("\r\n");
+    }
     return key;
 }
 

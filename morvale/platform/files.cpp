@@ -25,7 +25,7 @@ struct open_file {
     dev_t device;
     ino_t inode;
     bool writing;
-    std::string name;  // last component of the host path, for the test seam
+    std::string host;  // the host path it was opened by
 };
 
 drive drives[DRIVES];
@@ -133,7 +133,7 @@ int open_tracked(const std::string& host, int flags, bool empty_it) {
         return -1;
     }
     bool writing = (flags & O_ACCMODE) != O_RDONLY;
-    open_files.push_back({fd, st.st_dev, st.st_ino, writing, host.substr(host.rfind('/') + 1)});
+    open_files.push_back({fd, st.st_dev, st.st_ino, writing, host});
     return fd;
 }
 
@@ -157,7 +157,8 @@ const open_file* tracked(int fd) {
 int injected_fault(file_operation operation, int fd) {
     if (!seam.armed || seam.fault.operation != operation) return 0;
     const open_file* f = tracked(fd);
-    if (!seam.fault.file.empty() && (!f || !same_ignoring_case(f->name, seam.fault.file.c_str())))
+    if (!seam.fault.file.empty() &&
+        (!f || !same_ignoring_case(f->host.substr(f->host.rfind('/') + 1), seam.fault.file.c_str())))
         return 0;
     if (seam.fired ? !seam.fault.lasting : seam.calls_seen++ < seam.fault.calls_before) return 0;
     seam.fired = true;
@@ -200,6 +201,15 @@ std::string host_path(const char* dos_name, bool for_create) {
     dos_path path;
     if (!parse_dos_path(dos_name, path) || path.components.empty()) return "";
     return host_path_of(path, for_create);
+}
+
+std::string file_name_shown(int file) {
+    const open_file* f = tracked(file);
+    if (!f) return "";
+    const std::string& c_root = drives[CURRENT_DRIVE - 'A'].root;
+    bool below_c = f->host.size() > c_root.size() + 1 && f->host.compare(0, c_root.size(), c_root) == 0 &&
+                   f->host[c_root.size()] == '/';
+    return below_c ? f->host.substr(c_root.size() + 1) : f->host;
 }
 
 int file_open_read(const char* dos_name) {

@@ -53,6 +53,10 @@ void inject_file_fault(const file_fault& fault);
 void clear_file_fault();
 bool file_fault_fired();
 
+// The host name of an open file as a user names it: relative to the working
+// directory (drive C:) when it lies below it, otherwise the full path.
+std::string file_name_shown(int file);
+
 // The host path a DOS name stands for (tests and diagnostics); empty when the
 // drive is not mapped or a directory on the way does not exist.
 std::string host_path(const char* dos_name, bool for_create);

@@ -20,16 +20,18 @@ constexpr int HOST_OPTION_DONE = 0;
 constexpr int HOST_OPTIONS_TAKEN = -1;
 
 constexpr char HELP_TEXT[] =
-    "Usage: morvale [--drive=X:DIR]... [--] [SOURCE[,OUTPUT[,MAP]]]\n"
+    "Usage: morvale [--drive=X:DIR]... [--editor-messages] [--]\n"
+    "               [SOURCE[,OUTPUT[,MAP]]]\n"
     "Translates structured BASIC (.SBL, with .INC include files) into line-numbered\n"
     "BASIC (.BAS) and a map file (.XMP) of the diagnostics and procedures.\n"
     "Names left out are asked for; switches /N /V /X /B /+ /I:dir follow a name;\n"
     "a ';' after a name asks nothing more and writes no map file.\n"
     "\n"
-    "  --drive=X:DIR  drive X: is the directory DIR (C: is the working directory)\n"
-    "  --help         show this text and exit\n"
-    "  --version      show the version and exit\n"
-    "  --             end of the options\n"
+    "  --drive=X:DIR      drive X: is the directory DIR (C: is the working directory)\n"
+    "  --editor-messages  each diagnostic also on standard error as FILE:LINE: text\n"
+    "  --help             show this text and exit\n"
+    "  --version          show the version and exit\n"
+    "  --                 end of the options\n"
     "\n"
     "Files written: OUTPUT (default SOURCE.BAS) and MAP (default OUTPUT.XMP).\n"
     "\n"
@@ -45,7 +47,7 @@ bool map_drive_option(const char* value) {
 
 // Takes the leading --options; returns the exit status when one ends the
 // program, HOST_OPTIONS_TAKEN otherwise, with first the index of the next argument.
-int take_host_options(int argc, char** argv, int& first) {
+int take_host_options(int argc, char** argv, int& first, bool& editor_messages) {
     for (first = 1; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
         const char* option = argv[first];
         if (std::strcmp(option, "--") == 0) {
@@ -59,6 +61,10 @@ int take_host_options(int argc, char** argv, int& first) {
         if (std::strcmp(option, "--version") == 0) {
             console_text("morvale " TOOLS_VERSION "\n");
             return HOST_OPTION_DONE;
+        }
+        if (std::strcmp(option, "--editor-messages") == 0) {
+            editor_messages = true;
+            continue;
         }
         if (std::strncmp(option, "--drive=", 8) == 0) {
             if (map_drive_option(option + 8)) continue;
@@ -90,11 +96,13 @@ int morvale_main(int argc, char** argv) {
     std::error_code ec;
     host_reset_drives(std::filesystem::current_path(ec).string());
     int first = 1;
-    int status = take_host_options(argc, argv, first);
+    bool editor_messages = false;
+    int status = take_host_options(argc, argv, first, editor_messages);
     if (status == HOST_OPTIONS_TAKEN) {
         auto run = std::make_unique<run_state>();
+        run->editor_messages = editor_messages;
         status = translate_program(*run, first < argc ? argv[first] : "");
     }
-    console_flush();
+    console_end_line();
     return status;
 }

@@ -1,5 +1,6 @@
 #include "platform/console.hpp"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "platform/cp437.hpp"
+#include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 
 namespace {
@@ -30,12 +32,16 @@ struct console_record {
     std::string discarded;
     termios saved{};
     bool terminal_changed = false;
+    bool too_small = false;  // the last drawing was the request for a larger window
     long drawn_changes = -1;
     std::chrono::steady_clock::time_point last_draw{};
 };
 
 console_record console;
 volatile sig_atomic_t window_resized = 0;
+// A resize also writes a byte into this pipe, so that a wait for a key wakes
+// at once and redraws instead of waiting for the next key.
+int wake_pipe[2] = {-1, -1};
 
 void write_all(int fd, const std::string& bytes) {
     size_t done = 0;
@@ -61,7 +67,22 @@ void on_fatal_signal(int signal_number) {
     raise(signal_number);
 }
 
-void on_resize(int) { window_resized = 1; }
+void on_resize(int) {
+    int saved_errno = errno;
+    window_resized = 1;
+    if (wake_pipe[1] >= 0 && write(wake_pipe[1], "w", 1) < 0) {
+        // The pipe is full: a wake-up is already waiting.
+    }
+    errno = saved_errno;
+}
+
+void open_wake_pipe() {
+    if (wake_pipe[0] >= 0 || pipe(wake_pipe) != 0) return;
+    for (int fd : wake_pipe) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+}
 
 std::string attribute_sequence(unsigned char attr) {
     int fg = attr & 15, bg = (attr >> 4) & 7;
@@ -83,7 +104,11 @@ void draw_terminal() {
     std::string out = "\x1b[?25l\x1b[H";
     if (window_resized) out += "\x1b[0m\x1b[2J";
     window_resized = 0;
-    if (window_too_small()) {
+    bool was_too_small = console.too_small;
+    console.too_small = window_too_small();
+    // Keys typed at the request for a larger window are no answers.
+    if (was_too_small && !console.too_small) keyboard_flush();
+    if (console.too_small) {
         out += "\x1b[0m\x1b[2J\x1b[H";
         out += TOO_SMALL;
     } else {
@@ -121,6 +146,7 @@ void start_terminal() {
     struct sigaction fatal {};
     fatal.sa_handler = on_fatal_signal;
     for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &fatal, nullptr);
+    open_wake_pipe();
     struct sigaction resize {};
     resize.sa_handler = on_resize;
     sigaction(SIGWINCH, &resize, nullptr);
@@ -170,6 +196,17 @@ void console_before_wait() {
             break;
     }
 }
+
+int console_wake_fd() { return console.kind == CONSOLE_TERMINAL ? wake_pipe[0] : -1; }
+
+void console_woken() {
+    char drained[64];
+    while (read(wake_pipe[0], drained, sizeof drained) > 0) {
+    }
+    if (window_resized) draw_terminal();
+}
+
+bool console_refuses_keys() { return console.kind == CONSOLE_TERMINAL && console.too_small; }
 
 void console_beep() {
     if (console.kind == CONSOLE_TERMINAL) write_all(console.out_fd, "\a");

@@ -20,6 +20,13 @@ console_kind console_mode();
 void console_changed();
 // The program is about to wait for a key or a line.
 void console_before_wait();
+// A descriptor that becomes readable when the window was resized (-1 when
+// there is none); the keyboard waits on it beside the keys and then calls
+// console_woken(), which redraws the screen at once.
+int console_wake_fd();
+void console_woken();
+// While the window is too small for the screen, keys typed are no answers.
+bool console_refuses_keys();
 void console_beep();
 // The idle passes of an alarm pause; only a person at a terminal waits for them.
 void console_pause(int idle_passes);

@@ -99,5 +99,8 @@ int tarnwick_main(int argc, char** argv) {
     int status = start_up();
     if (status == EXIT_INPUT_ENDED) std::cerr << "tarnwick: keyboard input ended" << std::endl;
     console_close();
+    // Said once the terminal is back, so that it stays on the screen: where the
+    // reports of this run went.
+    if (printer_printed()) std::cerr << "tarnwick: printed output appended to " << printer_path() << std::endl;
     return status;
 }

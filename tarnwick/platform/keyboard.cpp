@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/console.hpp"
 #include "platform/cp437.hpp"
 #include "platform/printer_port.hpp"
 
@@ -39,6 +40,18 @@ const escape_key ESCAPE_KEYS[] = {
     {"[18~", 65}, {"[19~", 66}, {"[20~", 67}, {"[21~", 68},
 };
 
+// Waits until a key can be read; a resize meanwhile redraws the screen.
+void wait_for_key_or_resize() {
+    for (;;) {
+        int wake = console_wake_fd();
+        pollfd p[2] = {{keyboard.fd, POLLIN, 0}, {wake, POLLIN, 0}};
+        int n = poll(p, wake >= 0 ? 2 : 1, -1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n > 0 && wake >= 0 && p[1].revents) console_woken();
+        if (n <= 0 || p[0].revents) return;
+    }
+}
+
 // One byte, or -1 at the end of the input; with wait_ms >= 0 also -1 when
 // nothing arrives in time.
 int next_byte(int wait_ms = -1) {
@@ -49,6 +62,8 @@ int next_byte(int wait_ms = -1) {
     if (wait_ms >= 0) {
         pollfd p{keyboard.fd, POLLIN, 0};
         if (poll(&p, 1, wait_ms) <= 0) return -1;
+    } else {
+        wait_for_key_or_resize();
     }
     for (;;) {
         unsigned char byte;
@@ -131,6 +146,7 @@ std::string terminal_key() {
             key = utf8_key(byte);
         else
             key = std::string(1, static_cast<char>(invert_case(byte)));
+        if (console_refuses_keys()) continue;
         if (!key.empty()) return key;
     }
 }

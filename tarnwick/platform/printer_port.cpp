@@ -19,6 +19,7 @@ struct printer_record {
     int width = 80;
     int column = 0;    // characters printed on the current line
     std::string held;  // bytes taken but not yet written
+    bool printed = false;  // bytes have reached the file since printer_use_path
 };
 
 printer_record printer;
@@ -79,6 +80,7 @@ int write_held() {
     while (done < printer.held.size()) {
         ssize_t n = write(printer.fd, printer.held.data() + done, printer.held.size() - done);
         if (n < 0) return keep_unwritten(done, printer_error(errno));
+        if (n > 0) printer.printed = true;
         done += static_cast<size_t>(n);
     }
     printer.held.clear();
@@ -113,7 +115,11 @@ int send(std::string_view text, std::string_view line_end) {
 void printer_use_path(const std::string& path) {
     printer_close();
     printer.path = path;
+    printer.printed = false;
 }
+
+const std::string& printer_path() { return printer.path; }
+bool printer_printed() { return printer.printed; }
 
 void printer_set_width(int width) { printer.width = width; }
 int printer_width() { return printer.width; }

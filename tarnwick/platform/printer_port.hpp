@@ -21,6 +21,9 @@ constexpr int PRINTER_TIME_OUT = 24;
 constexpr int PRINTER_OUT_OF_PAPER = 27;
 
 void printer_use_path(const std::string& path);
+const std::string& printer_path();
+// Whether any byte reached the printer file since printer_use_path.
+bool printer_printed();
 void printer_set_width(int width);
 int printer_width();
 // The column (from 1) where the next character would be printed.

@@ -27,7 +27,7 @@ const notice_line NOTICE_LINES[] = {
     {18, 15, "Expanded and compressed programs are written to TEMPFILE.BAS"},
     {19, 15, "and TEMPCOMP.BAS; the reports go to the printer."},
     {20, 15, "Keep a copy of every program you process."},
-    {22, 15, "Press Esc at any prompt after the menu to end the run."},
+    {22, 15, "Esc ends the run at a drive prompt, a question or an error."},
 };
 
 const char* const MENU_LINES[] = {

@@ -45,6 +45,12 @@ const dialogue_case DIALOGUE_CASES[] = {
     {"PROG/N/V,OUT", "", {"OUT.BAS", "OUT.XMP"}, false, false},
     {"prog,out", "", {"OUT.BAS", "OUT.XMP"}, false, false},
     {"PROG.SBL,OUT.TXT,MAP.LST", "", {"OUT.TXT", "MAP.LST"}, false, false},
+    // A name of switches or a ';' alone is a name left out, never one of only
+    // an extension.
+    {"PROG,;", "", {"PROG.BAS"}, false, false},
+    {"PROG,/N;", "", {"PROG.BAS"}, false, false},
+    {"PROG,OUT,/N;", "", {"OUT.BAS", "PROG.XMP"}, false, false},
+    {"PROG", "/N\n", {"PROG.BAS"}, true, false},
 };
 
 TEST(Dialogue, FilesAndPromptsOfEveryAnswerForm) {
@@ -249,6 +255,31 @@ TEST(HostOptions, HelpVersionAndBadOptions) {
     write_file(dir.file("--X.SBL"), "PRINT 1\r\n");
     EXPECT_EQ(run_program(PROGRAM_BIN, {"--", "--X,OUT;"}, "", dir.path).status, 0);
     EXPECT_TRUE(file_exists(dir.file("OUT.BAS")));
+}
+
+TEST(Console, EndsWithALineEndSoThatTheShellPromptStartsALine) {
+    temp_dir dir;
+    write_file(dir.file("PROG.SBL"), "X=1\r\nY=2\r\n");
+    run_result r = run_program(PROGRAM_BIN, {"PROG;"}, "", dir.path);
+    EXPECT_EQ(r.out.substr(r.out.size() - 4), "..\r\n");
+}
+
+// Each diagnostic also as FILE:LINE: message, FILE being the host name of the
+// file the line is in, the include file's own for its lines.
+TEST(HostOptions, EditorMessagesNameTheFileAndLineOfEveryDiagnostic) {
+    temp_dir dir;
+    write_file(dir.file("PROG.SBL"), crlf_lines({"X=1", "ELSE]", "INCLUDE LIB]", "IFEND]", "GOTO(NOWHERE)]"}));
+    write_file(dir.file("lib.inc"), crlf_lines({"Y=2", "ENDDO]"}));
+    run_result r = run_program(PROGRAM_BIN, {"--editor-messages", "PROG/B,OUT"}, "", dir.path);
+    EXPECT_EQ(r.err,
+              "PROG.SBL:2: Unmatched ELSE]\n"
+              "lib.inc:2: Unmatched ENDDO]\n"
+              "PROG.SBL:4: Unmatched IFEND]\n"
+              "PROG.SBL:6: label NOWHERE in 5 was not found\n");
+    // The console and the map file say the same as without the option.
+    EXPECT_NE(r.out.find("\r\nUnmatched ENDDO] in line 2\r\n"), std::string::npos);
+    EXPECT_EQ(read_file(dir.file("OUT.XMP")).find("Unmatched ELSE] in line 2\r\n"), 0u);
+    EXPECT_EQ(run_program(PROGRAM_BIN, {"PROG/B,OUT2"}, "", dir.path).err, "");
 }
 
 TEST(Banner, ComesFirstAndEndsWithTwoLineEnds) {

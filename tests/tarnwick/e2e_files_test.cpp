@@ -136,6 +136,27 @@ TEST(E2eFiles, CrossReferenceRecreatesLinenosXrfOnTheChosenDrive) {
     EXPECT_EQ(printed.substr(printed.size() - 4), "\x12\x0c\r\n");
 }
 
+TEST(E2eFiles, ARunThatPrintedNamesThePrinterFileOnStandardError) {
+    temp_dir dir;
+    write_file(dir.file("PROG.BAS"), TEXT_PROGRAM);
+    struct printer_case {
+        const char* keys;
+        std::vector<std::string> args;
+        const char* err;
+    };
+    const printer_case cases[] = {
+        {" 1NPROG\r\r\r\r", {}, ""},
+        {" 2PROG\r\r\r\r", {}, "tarnwick: printed output appended to LPT1.PRN\n"},
+        {" 4PROG\r\r\r\r", {"--printer=REPORTS.TXT"}, "tarnwick: printed output appended to REPORTS.TXT\n"},
+    };
+    for (const auto& c : cases) {
+        run_result r = run_tarnwick(c.keys, dir.path, c.args);
+        EXPECT_EQ(r.status, 0) << c.keys;
+        EXPECT_EQ(r.err, c.err) << c.keys;
+    }
+    EXPECT_NE(read_file(dir.file("REPORTS.TXT")).find("RESERVED WORD CROSS-REFERENCE"), std::string::npos);
+}
+
 TEST(E2eFiles, ReadOnlyDriveShowsTheOpenFailureDialogue) {
     struct open_case {
         std::string option;

@@ -75,7 +75,9 @@ TEST(E2eMenu, EndOfKeyboardInputEndsWithStatusOne) {
         temp_dir dir;
         run_result r = run_tarnwick(keys, dir.path);
         EXPECT_EQ(r.status, 1) << keys;
-        EXPECT_EQ(r.err, "tarnwick: keyboard input ended\n") << keys;
+        // Option 2 has sent condensed print to the printer before the keys ran out.
+        std::string printed = keys == " 2" ? "tarnwick: printed output appended to LPT1.PRN\n" : "";
+        EXPECT_EQ(r.err, "tarnwick: keyboard input ended\n" + printed) << keys;
         EXPECT_FALSE(r.timed_out);
     }
 }

@@ -3,49 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
 #include "tarnwick_harness.hpp"
-
-namespace {
-
-struct tmux_session {
-    std::string socket;
-    explicit tmux_session(const std::string& dir) : socket(dir + "/tmux.sock") {}
-    ~tmux_session() { tmux({"kill-server"}); }
-    run_result tmux(std::vector<std::string> args) const {
-        args.insert(args.begin(), {"-S", socket});
-        return run_program(TMUX_BIN, args, "", "", 10);
-    }
-    std::string capture(bool colours = false) const {
-        std::vector<std::string> args = {"capture-pane", "-p", "-t", "t"};
-        if (colours) args.push_back("-e");
-        return tmux(args).out;
-    }
-    // Waits until the pane shows text; false after a few seconds.
-    bool wait_for(const std::string& text) const {
-        for (int i = 0; i < 100; ++i) {
-            if (capture().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-};
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
-}  // namespace
+#include "tmux_session.hpp"
 
 TEST(E2eTerminal, MenuKeysAndTheRestoredTerminalUnderTmux) {
     if (std::string(TMUX_BIN).empty()) GTEST_SKIP() << "tmux is not installed";
@@ -53,12 +12,9 @@ TEST(E2eTerminal, MenuKeysAndTheRestoredTerminalUnderTmux) {
     tmux_session t(dir.path);
     std::string shell_line = "cd " + dir.path + " && stty -a > before.txt; " + PROGRAM_BIN +
                              "; echo status=$? > status.txt; stty -a > after.txt; echo DONE";
-    ASSERT_EQ(t.tmux({"new-session", "-d", "-s", "t", "-x", "80", "-y", "25", "sh", "-c",
-                      shell_line + "; sleep 30"})
-                  .status,
-              0);
+    ASSERT_TRUE(t.start(shell_line));
     ASSERT_TRUE(t.wait_for("(press any key to continue)"));
-    t.tmux({"send-keys", "-t", "t", " "});
+    t.keys({" "});
     ASSERT_TRUE(t.wait_for("SELECT AND ENTER OPTION"));
     std::vector<std::string> rows = lines_of(t.capture());
     ASSERT_GE(rows.size(), 18u);
@@ -69,17 +25,53 @@ TEST(E2eTerminal, MenuKeysAndTheRestoredTerminalUnderTmux) {
     std::string coloured = t.capture(true);
     EXPECT_EQ(coloured.rfind("\x1b[30m\x1b[47m", 0), 0u) << coloured.substr(0, 40);
     // Caps Lock is on: a lower-case y is typed as Y.
-    t.tmux({"send-keys", "-t", "t", "1"});
+    t.keys({"1"});
     ASSERT_TRUE(t.wait_for("PROGRAM LISTING ALSO?"));
-    t.tmux({"send-keys", "-t", "t", "n"});
+    t.keys({"n"});
     ASSERT_TRUE(t.wait_for("ENTER THE BASIC PROGRAM NAME"));
-    t.tmux({"send-keys", "-t", "t", "PROG", "Enter"});
+    t.keys({"PROG", "Enter"});
     ASSERT_TRUE(t.wait_for("WHAT DRIVE IS THE FILE ON"));
-    t.tmux({"send-keys", "-t", "t", "Escape"});
+    t.keys({"Escape"});
     ASSERT_TRUE(t.wait_for("PRESS ENTER TO EXIT PROGRAM"));
-    t.tmux({"send-keys", "-t", "t", "Enter"});
+    t.keys({"Enter"});
     ASSERT_TRUE(t.wait_for("DONE"));
     EXPECT_EQ(read_file(dir.file("status.txt")), "status=0\n");
     EXPECT_EQ(read_file(dir.file("before.txt")), read_file(dir.file("after.txt")));
     EXPECT_EQ(t.tmux({"display-message", "-p", "-t", "t", "#{alternate_on}"}).out, "0\n");
+}
+
+// A window too small for the screen asks to be made larger; the resize redraws
+// the screen at once, and the keys typed at the request are no answers. The
+// report of the run then goes to the printer file, named on standard error once
+// the terminal is back.
+TEST(E2eTerminal, TooSmallWindowWaitsForTheResizeAndTheReportIsNamedAfterwards) {
+    if (std::string(TMUX_BIN).empty()) GTEST_SKIP() << "tmux is not installed";
+    temp_dir dir;
+    write_file(dir.file("PROG.BAS"), "10 GOTO 20\r\n20 END\r\n");
+    tmux_session t(dir.path);
+    ASSERT_TRUE(t.start("cd " + dir.path + " && " + PROGRAM_BIN + "; echo DONE", 60, 20));
+    ASSERT_TRUE(t.wait_for("at least 80 columns by 25 rows"));
+    t.keys({" ", "2"});  // would pass the notice screen and choose option 2
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    t.tmux({"resize-window", "-t", "t", "-x", "80", "-y", "25"});
+    ASSERT_TRUE(t.wait_for("(press any key to continue)")) << t.capture();
+    EXPECT_EQ(t.capture().find("at least 80 columns"), std::string::npos);
+    t.keys({" "});
+    ASSERT_TRUE(t.wait_for("SELECT AND ENTER OPTION"));
+    t.keys({"2"});
+    ASSERT_TRUE(t.wait_for("PROGRAM NAME :"));
+    t.keys({"PROG", "Enter"});
+    ASSERT_TRUE(t.wait_for("WHAT DRIVE IS THE FILE ON"));
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.wait_for("WHAT DRIVE IS THE FILE TO BE ON"));
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.wait_for("PRESS ENTER TO EXIT PROGRAM"));
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.wait_for("DONE"));
+    // On the normal screen, the line just before the shell goes on.
+    EXPECT_EQ(t.tmux({"display-message", "-p", "-t", "t", "#{alternate_on}"}).out, "0\n");
+    EXPECT_NE(t.capture().find("tarnwick: printed output appended to LPT1.PRN\nDONE\n"),
+              std::string::npos)
+        << t.capture();
+    EXPECT_NE(read_file(dir.file("LPT1.PRN")).find("LINE NUMBER CROSS-REFERENCE"), std::string::npos);
 }
