@@ -109,6 +109,9 @@ struct run_state {
     // The newest label of each name, so that a lookup does not walk the list.
     std::unordered_map<std::string_view, label_record*> label_index;
 
+    // Diagnostics reported so far: a run that reported any ends with exit code 1.
+    long diagnostics_reported = 0;
+
     // Memory the host lets the buffers take; lowered by tests to force stream mode.
     size_t memory_available = SIZE_MAX;
 };
