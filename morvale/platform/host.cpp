@@ -35,9 +35,9 @@ constexpr char HELP_TEXT[] =
     "\n"
     "Files written: OUTPUT (default SOURCE.BAS) and MAP (default OUTPUT.XMP).\n"
     "\n"
-    "Exit status: 0 translated with nothing reported; 1 written with diagnostics, or\n"
-    "stopped at one with N; 2 could not run to the end: a file could not be opened,\n"
-    "created, read or written, or a bad option.\n"
+    "Exit status: 0 translated without a diagnostic; 1 translated with diagnostics\n"
+    "(they are in the map file) or stopped at one with N; 2 could not run to the end:\n"
+    "a file could not be opened, created, read or written, or a bad option.\n"
     "\n"
     "More: man morvale\n";
 

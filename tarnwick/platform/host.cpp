@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/command_line.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
@@ -16,25 +17,23 @@ namespace {
 const char VERSION_TEXT[] = "tarnwick " TOOLS_VERSION "\n";
 const char HELP_TEXT[] =
     "Usage: tarnwick [--drive=X:DIR]... [--printer=PATH] [--]\n"
-    "Expands, cross-references or compresses a line-numbered BASIC program, chosen\n"
-    "from a menu on an 80 x 25 screen. Keys may come from a pipe.\n"
+    "       tarnwick [--drive=X:DIR]... [--] COMMAND [options] FILE...\n"
+    "Expands, cross-references or compresses a line-numbered BASIC program: from a\n"
+    "menu on an 80 x 25 screen (keys may come from a pipe), or as one COMMAND.\n"
     "\n"
-    "  --drive=X:DIR    drive X: is the directory DIR (C: is the working directory)\n"
-    "  --printer=PATH   append printer output to PATH instead of LPT1.PRN\n"
-    "  --help           show this text and exit\n"
-    "  --version        show the version and exit\n"
-    "  --               end of the options\n"
+    "  --drive=X:DIR      drive X: is the directory DIR (C: is the working directory)\n"
+    "  --printer=PATH     append printer output to PATH instead of LPT1.PRN\n"
+    "  --help, --version  show this text or the version and exit\n"
+    "  --                 end of the options\n"
     "\n"
-    "Files written on the chosen drives: TEMPFILE.BAS (option 1, the expanded\n"
-    "program), LINENOS.XRF (options 2-4, work file), TEMPFILE.BAS and TEMPCOMP.BAS\n"
-    "(option 5, the compressed program); reports and listings are appended to the\n"
-    "printer file. When standard output is not a terminal, the screen is written\n"
-    "as a transcript: its 25 rows and a form-feed line each time a key is awaited.\n"
-    "\n"
-    "Exit status: 0 at every end of a run, the exit prompt included; 1 when the\n"
-    "keyboard input ended or an option was bad.\n"
-    "\n"
-    "More: man tarnwick\n";
+    "The menu writes TEMPFILE.BAS (options 1, 5), LINENOS.XRF (2-4), TEMPCOMP.BAS\n"
+    "(5) and appends reports to the printer file. Without a terminal the screen is\n"
+    "a transcript: its 25 rows and a form-feed line each time a key is awaited.\n"
+    "Exit status: menu 0 at every end of a run, 1 keyboard input ended or a bad\n"
+    "option; commands 0 done, 1 an error in the program, 2 a file or usage error.\n";
+const char MORE_TEXT[] = "More: man tarnwick\n";
+
+void show_help() { std::cout << HELP_TEXT << "\n" << COMMANDS_HELP << "\n" << MORE_TEXT; }
 
 bool starts_with(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -56,10 +55,14 @@ std::string parse_drive(const std::string& value, host_options& options) {
 host_options parse_host_options(const std::vector<std::string>& args) {
     host_options options;
     bool options_ended = false;
-    for (const std::string& arg : args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        // The first word that is no host option, or the word after --, is the command.
         if (options_ended || !starts_with(arg, "--")) {
-            options.error = "tarnwick: unexpected argument: " + arg;
-        } else if (arg == "--") {
+            options.command.assign(args.begin() + static_cast<long>(i), args.end());
+            break;
+        }
+        if (arg == "--") {
             options_ended = true;
         } else if (arg == "--help") {
             options.help = true;
@@ -85,10 +88,15 @@ int tarnwick_main(int argc, char** argv) {
         std::cerr << options.error << "\n";
         return 1;
     }
-    if (options.help || options.version) {
-        std::cout << (options.help ? HELP_TEXT : VERSION_TEXT);
+    if (options.help) {
+        show_help();
         return 0;
     }
+    if (options.version) {
+        std::cout << VERSION_TEXT;
+        return 0;
+    }
+    if (!options.command.empty()) return command_main(options.command);
     std::error_code ec;
     drives_reset(std::filesystem::current_path(ec).string());
     for (const auto& [letter, dir] : options.drives)
