@@ -33,7 +33,7 @@ const char HELP_TEXT[] =
     "option; commands 0 done, 1 an error in the program, 2 a file or usage error.\n";
 const char MORE_TEXT[] = "More: man tarnwick\n";
 
-void show_help() { std::cout << HELP_TEXT << "\n" << COMMANDS_HELP << "\n" << MORE_TEXT; }
+void show_help() { std::cout << HELP_TEXT << "\n" << COMMANDS_HELP << MORE_TEXT; }
 
 bool starts_with(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
