@@ -102,3 +102,26 @@ TEST(E2eCompress, OneCharacterStatementsSurviveBothPasses) {
     EXPECT_EQ(r.tempfile, "10 X=1\r\n11 ?\r\n20 ?\r\n30 GOTO 20\r\n");
     EXPECT_EQ(r.tempcomp, "10 X=1:?\r\n20 ?:GOTO 20\r\n");
 }
+
+// The blanks between GO and TO or SUB decide what the interpreter reads:
+// GO  TO20 is GOTO 20 but GO TO20 two names; GO  SUB two names but GO SUB is
+// GOSUB. Squeezing them would break both programs.
+TEST(E2eCompress, BlanksAfterGoStayWhereTheyChangeTheTokens) {
+    const std::string program =
+        "10 GO=1:SUB=2\n"
+        "20 PRINT GO  SUB:GO   TO40\n"
+        "30 PRINT \"SKIPPED\"\n"
+        "40 PRINT GO   sub;\"END\"\n";
+    option_5_run r = run_option_5(program);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.tempcomp,
+              "10 GO=1:SUB=2:PRINT GO  SUB:GO  TO40:PRINT \"SKIPPED\"\r\n"
+              "40 PRINT GO  SUB;\"END\"\r\n");
+    if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
+    temp_dir dir;
+    write_file(dir.file("PROG.BAS"), program);
+    write_file(dir.file("TEMPCOMP.BAS"), r.tempcomp);
+    std::string original = run_in_interpreter(dir.path, "PROG.BAS", {});
+    EXPECT_EQ(original.substr(0, 12), " 1  2 \r\n 1  ");
+    EXPECT_EQ(run_in_interpreter(dir.path, "TEMPCOMP.BAS", {}), original);
+}
