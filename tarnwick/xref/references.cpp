@@ -18,9 +18,9 @@ constexpr std::string_view LINE_NUMBER_KEYWORDS[] = {
 };
 
 // Between a keyword and its line numbers, and between the numbers of a list,
-// the tokenizer lets pass blanks, operators, separators and brackets; any other
-// character ends the list.
-constexpr std::string_view KEEPS_LINE_NUMBERS = " +-=/\\^*<>,;#()[";
+// the tokenizer lets pass blanks, operators, separators, brackets and even the
+// ? that stands for PRINT; any other character ends the list.
+constexpr std::string_view KEEPS_LINE_NUMBERS = " +-=/\\^*<>,;#()[?";
 
 // The tokenizer reads at most five digits of a line number, and stops before a
 // fifth that would take it past 65529: GOTO 65530 names lines 6553 and 0.
@@ -129,9 +129,11 @@ void skip_blanks(statement_scan& s) {
     }
 }
 
+// The word at the scan position, a letter and the name characters after it:
+// an & behind it starts a constant (RESUME&H1F is RESUME and &H1F).
 std::string_view next_word(statement_scan& s) {
     int start = s.position;
-    while (s.position < s.length && s.text[s.position] != ' ') ++s.position;
+    while (s.position < s.length && is_name_character(s.text[s.position])) ++s.position;
     return {s.text + start, static_cast<size_t>(s.position - start)};
 }
 

@@ -28,7 +28,8 @@ const std::string JUMPS =
     "160 PRINT \"GOTO 10\";:X=1 ' GOTO 20\n"
     "170 IF X THEN 70:80\n"
     "180 IF X GOTO 10 ELSE 20\n"
-    "190 IF X THEN PRINT 1 ELSE 160\n";
+    "190 IF X THEN PRINT 1 ELSE 160\n"
+    "200 RESUME&H1F+20:ON X GOTO ?10:X=A&H1F:GOTO 30\n";
 
 }  // namespace
 
@@ -37,7 +38,7 @@ TEST(JumpSpellings, TheInterpreterTokensAreTheLineNumberReport) {
     const std::string tokens = tokenized_by_interpreter(JUMPS);
     ASSERT_EQ(tokens.substr(0, 1), "\xff");
     const pair_set operands = parse_tokenized(tokens).line_numbers;
-    EXPECT_EQ(operands.size(), 49u);
+    EXPECT_EQ(operands.size(), 52u);
     EXPECT_EQ(report_pairs(report_of(JUMPS, 2)), operands);
     option_5_run r = run_option_5(JUMPS, "NY");
     ASSERT_EQ(r.error, "");
