@@ -7,7 +7,9 @@
 reference_tables xref;
 
 void prepare_reference_tables(int run_mode) {
-    if (run_mode == 3 || run_mode == 4) load_reserved_words(xref.reserved);
+    // Run mode 2 tells keywords from names by it too: the interpreter reads
+    // digits behind a keyword as a number, behind a name as plain characters.
+    if (run_mode >= 2) load_reserved_words(xref.reserved);
     if (run_mode < 2) return;
     xref.buffer.key = EMPTY_KEY;
     xref.buffer.count = 0;
