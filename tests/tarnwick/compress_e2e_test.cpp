@@ -125,3 +125,32 @@ TEST(E2eCompress, BlanksAfterGoStayWhereTheyChangeTheTokens) {
     EXPECT_EQ(original.substr(0, 12), " 1  2 \r\n 1  ");
     EXPECT_EQ(run_in_interpreter(dir.path, "TEMPCOMP.BAS", {}), original);
 }
+
+// Jumps the interpreter follows in every spelling keep their targets numbered:
+// GO TO, a keyword against the number, lower case behind DATA.
+TEST(E2eCompress, EveryJumpSpellingKeepsItsTarget) {
+    const std::string program =
+        "10 READ A:PRINT A;:IF A=1THEN 30ELSE 20\n"
+        "20 PRINT \"NOT HERE\"\n"
+        "30 DATA 1:go to 50\n"
+        "40 PRINT \"NOR HERE\"\n"
+        "50 GO SUB 70:PRINT \"BACK\":END\n"
+        "60 PRINT \"NEVER\"\n"
+        "70 PRINT \"IN\";:RETURN\n";
+    option_5_run r = run_option_5(program);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.tempcomp,
+              "10 READ A:PRINT A;:IF A=1THEN 30ELSE 20\r\n"
+              "20 PRINT \"NOT HERE\"\r\n"
+              "30 DATA 1\r\n"
+              "31 GO TO 50:PRINT \"NOR HERE\"\r\n"
+              "50 GO SUB 70:PRINT \"BACK\":END:PRINT \"NEVER\"\r\n"
+              "70 PRINT \"IN\";:RETURN\r\n");
+    if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
+    temp_dir dir;
+    write_file(dir.file("PROG.BAS"), program);
+    write_file(dir.file("TEMPCOMP.BAS"), r.tempcomp);
+    std::string original = run_in_interpreter(dir.path, "PROG.BAS", {});
+    EXPECT_EQ(original.substr(0, 11), " 1 INBACK\r\n");
+    EXPECT_EQ(run_in_interpreter(dir.path, "TEMPCOMP.BAS", {}), original);
+}
