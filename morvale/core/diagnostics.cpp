@@ -7,6 +7,7 @@
 #include "platform/console.hpp"
 
 int report_error(run_state& run, const char* message) {
+    ++run.diagnostics_reported;
     // A message may quote a whole source line; the buffer holds the longest.
     char text[LINE_CAPACITY * 2 + 64];
     std::snprintf(text, sizeof text, "%s in line %ld", message, static_cast<long>(run.source_line));
@@ -30,8 +31,11 @@ int report_error(run_state& run, const char* message) {
     return 0;
 }
 
-void report_io_error(const char* format, long achieved, long wanted) {
+void stop_on_file_failure(const char* format, long achieved, long wanted) {
     char message[64];
-    std::snprintf(message, sizeof message, format, achieved, wanted);
+    std::snprintf(message, sizeof message, format, achieved < 0 ? 0 : achieved, wanted);
+    console_text("\r\n");
     console_text(message);
+    console_text("\r\n");
+    stop_run(2);
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/diagnostics.hpp"
 #include "core/file_dialogue.hpp"
 #include "core/text.hpp"
 #include "platform/files.hpp"
@@ -23,8 +24,23 @@ void open_map_file(run_state& run) {
 
 namespace {
 
+// A failed write ends the run; the map is cut back to its last whole line and
+// closed at once, with nothing more written to it.
 void flush_map_buffer(run_state& run) {
-    if (run.map_fill > 0) file_write(run.map_file, run.map_buffer, run.map_fill);
+    if (run.map_fill == 0) return;
+    int32_t written = file_write(run.map_file, run.map_buffer, run.map_fill);
+    for (int32_t i = written; i > 0; --i)
+        if (run.map_buffer[i - 1] == '\n') {
+            run.map_line_end = run.map_position + i;
+            break;
+        }
+    run.map_position += written;
+    if (written != run.map_fill) {
+        file_truncate(run.map_file, run.map_line_end);
+        file_close(run.map_file);
+        run.map_file = NO_FILE;
+        stop_on_file_failure("Write Error %lx %lx", written, run.map_fill);
+    }
     run.map_fill = 0;
 }
 
