@@ -64,6 +64,7 @@ TEST(XrefCollect, EachStatementRecordsWhatItRefersTo) {
         {"digits behind a name are no number, behind a keyword they are", 2,
          {{10, {"PRINT A 1E2THEN 10"}}, {20, {"X=5 ERL 30"}}, {30, {"PRINT X 1ERL 40"}}},
          {{"40", 1}}},
+        {"a ? between line numbers keeps the list", 2, {{10, {"ON X GOTO ?10"}}}, {{"10", 1}}},
         {"behind DATA on the line, in lower case", 2, {{10, {"DATA 1", "goto 30"}}}, {{"30", 1}}},
         {"a remark or DATA inside an IF", 2,
          {{10, {"IF X THEN 1:REM GOTO 2"}}, {20, {"IF X THEN READ A:DATA 3,\"GOTO 4:\":GOTO 5"}}},
