@@ -19,6 +19,7 @@ void prepare_reference_tables(int run_mode) {
         xref.names[slot][0] = '\0';
     }
     std::memset(xref.slot_of_key, 0, sizeof xref.slot_of_key);
+    std::memset(xref.named_by_erl, 0, sizeof xref.named_by_erl);
     xref.slots_used = 1;
     xref.page_line_count = 0;
 }

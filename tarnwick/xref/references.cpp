@@ -39,6 +39,7 @@ struct statement_scan {
     int position;
     int16_t line_key;
     bool line_numbers_follow;  // digits here are a line number
+    bool after_erl;            // ... that ERL is compared with
     bool numbers_follow;       // digits here are a number, not plain characters
     int number_end;            // where the last number read ended, -1 for none
 };
@@ -287,9 +288,10 @@ void enter_reference(run_state& run, const statement_scan& s, int slot, int16_t 
     if (run.menu_option != 5) write_reference_record(key, s.line_key);
 }
 
-void record_line_number(run_state& run, const statement_scan& s, long number) {
+void record_line_number(run_state& run, const statement_scan& s, long number, bool by_erl) {
     if (run.run_mode != 2) return;
     auto key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
+    if (by_erl) xref.named_by_erl[key + 32768] = true;
     enter_reference(run, s, line_number_slot(key), key);
 }
 
@@ -319,7 +321,7 @@ void scan_line_numbers(run_state& run, statement_scan& s) {
         if (is_digit(s.text[s.position])) {
             long number;
             s.position = read_line_number(s, s.position, number);
-            record_line_number(run, s, number);
+            record_line_number(run, s, number, s.after_erl);
         } else if (s.text[s.position] == '.') {
             ++s.position;
         } else {
@@ -345,7 +347,7 @@ void scan_number(run_state& run, statement_scan& s) {
     s.position = number_end(s, start);
     if (s.text[start] != '&' && compared_with_erl(s, s.position)) {
         long number;
-        if (read_line_number(s, start, number) == s.position) record_line_number(run, s, number);
+        if (read_line_number(s, start, number) == s.position) record_line_number(run, s, number, true);
     }
     s.number_end = s.position;
 }
@@ -372,6 +374,7 @@ void scan_word(run_state& run, statement_scan& s) {
     std::string_view word = next_word(s);
     if (word == "GO") word = wide_jump_keyword(s);
     s.line_numbers_follow = is_line_number_keyword(word);
+    s.after_erl = word == "ERL";
     if (word == "REM" || word == "DATA") skip_remark_or_data(s, word);
     word_match match = classify_word(xref.reserved, word);
     // Digits behind a keyword are a number, behind a name plain characters.
@@ -396,6 +399,7 @@ void collect_references(run_state& run, const char* statement, int length, int16
     s.position = 0;
     s.line_key = line_key;
     s.line_numbers_follow = false;
+    s.after_erl = false;
     s.numbers_follow = true;
     s.number_end = -1;
     normalise_statement(s);

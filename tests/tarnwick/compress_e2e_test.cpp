@@ -154,3 +154,30 @@ TEST(E2eCompress, EveryJumpSpellingKeepsItsTarget) {
     EXPECT_EQ(original.substr(0, 11), " 1 INBACK\r\n");
     EXPECT_EQ(run_in_interpreter(dir.path, "TEMPCOMP.BAS", {}), original);
 }
+
+// A line that ERL is compared with takes no statement behind it: joined there,
+// a failing statement would give that line's number as ERL.
+TEST(E2eCompress, NothingIsJoinedOntoALineComparedWithErl) {
+    const std::string program =
+        "10 ON ERROR GOTO 100\n"
+        "20 ERROR 200\n"
+        "30 ERROR 201\n"
+        "40 PRINT \"DONE\":END\n"
+        "100 IF ERL=20 THEN PRINT \"FIRST\":RESUME NEXT\n"
+        "110 IF 20<ERL THEN PRINT \"LATER\":RESUME NEXT\n";
+    option_5_run r = run_option_5(program);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.tempcomp,
+              "10 ON ERROR GOTO 100\r\n"
+              "20 ERROR 200\r\n"
+              "30 ERROR 201:PRINT \"DONE\":END\r\n"
+              "100 IF ERL=20 THEN PRINT \"FIRST\":RESUME NEXT\r\n"
+              "110 IF 20<ERL THEN PRINT \"LATER\":RESUME NEXT\r\n");
+    if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
+    temp_dir dir;
+    write_file(dir.file("PROG.BAS"), program);
+    write_file(dir.file("TEMPCOMP.BAS"), r.tempcomp);
+    std::string original = run_in_interpreter(dir.path, "PROG.BAS", {});
+    EXPECT_EQ(original.substr(0, 20), "FIRST\r\nLATER\r\nDONE\r\n");
+    EXPECT_EQ(run_in_interpreter(dir.path, "TEMPCOMP.BAS", {}), original);
+}
