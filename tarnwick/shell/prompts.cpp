@@ -104,8 +104,10 @@ bool confirm_input_file() {
     int error = list_directory(state.input_file_spec, names);
     if (error == 0) {
         show_listing(names);
-        error = check_program_format();
+        // From here on no work file or printer file may be this program.
+        error = file_mark_input(state.input_file_spec);
     }
+    if (error == 0) error = check_program_format();
     if (error == 0 && state.reader_status == 0) end_run();
     // A text program is read line by line from file 1; a tokenized one is
     // opened by its reader.
