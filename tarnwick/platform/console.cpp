@@ -108,6 +108,10 @@ void on_stop(int) {
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
     raise(SIGTSTP);
     catch_signal(SIGTSTP, on_stop);
+    // An orphaned process group is not stopped: the terminal is taken again
+    // here, since no continue will come.
+    take_terminal();
+    window_resized = 1;
     errno = saved_errno;
 }
 
