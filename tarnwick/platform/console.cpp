@@ -28,7 +28,6 @@ struct console_record {
     console_kind kind = CONSOLE_MEMORY;
     int out_fd = 1;
     std::string* frames = nullptr;
-    std::string discarded;
     termios saved{};
     termios raw{};
     bool terminal_changed = false;
@@ -208,7 +207,7 @@ void console_open(int out_fd) {
 
 void console_open_memory(std::string* frames) {
     console = console_record{};
-    console.frames = frames ? frames : &console.discarded;
+    console.frames = frames;
 }
 
 console_kind console_mode() { return console.kind; }
@@ -227,7 +226,7 @@ void console_before_wait() {
             write_all(console.out_fd, screen_transcript());
             break;
         case CONSOLE_MEMORY:
-            *console.frames += screen_transcript();
+            if (console.frames) *console.frames += screen_transcript();
             break;
     }
 }

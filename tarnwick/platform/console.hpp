@@ -13,7 +13,8 @@ enum console_kind { CONSOLE_TRANSCRIPT, CONSOLE_TERMINAL, CONSOLE_MEMORY };
 
 // Chooses terminal or transcript for the given output descriptor.
 void console_open(int out_fd);
-// In-process use: every frame is appended to *frames.
+// In-process use: every frame is appended to *frames; with nullptr no frame
+// is made.
 void console_open_memory(std::string* frames);
 console_kind console_mode();
 
