@@ -30,8 +30,11 @@ int report_error(run_state& run, const char* message) {
     return 0;
 }
 
-void report_io_error(const char* format, long achieved, long wanted) {
+void stop_on_file_failure(const char* format, long achieved, long wanted) {
     char message[64];
-    std::snprintf(message, sizeof message, format, achieved, wanted);
+    std::snprintf(message, sizeof message, format, achieved < 0 ? 0 : achieved, wanted);
+    console_text("\r\n");
     console_text(message);
+    console_text("\r\n");
+    stop_run(2);
 }

@@ -7,7 +7,8 @@
 // Returns 0 when the translation goes on; an N answer finishes the run (exit 1)
 // and does not return.
 int report_error(run_state& run, const char* message);
-// A failed seek, read or write of a file ("Seek Error %lx %lx" and the like):
-// what was achieved, then what was wanted, in hexadecimal on the console with
-// no line end. The run goes on.
-void report_io_error(const char* format, long achieved, long wanted);
+// A failed seek, read or write of the output, the map, the source or an include
+// ("Write Error %lx %lx" and the like: what was achieved, then what was wanted,
+// in hexadecimal) on the console; the translation ends there with exit code 2,
+// the files keeping what was written intact.
+[[noreturn]] void stop_on_file_failure(const char* format, long achieved, long wanted);

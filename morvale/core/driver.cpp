@@ -64,8 +64,7 @@ void close_run_files(run_state& run) {
     for (int i = 0; i < run.include_depth; ++i) file_close(run.include_stack[i].file);
     run.current_file = run.source_file = NO_FILE;
     run.include_depth = 0;
-    if (run.output_file != NO_FILE) file_close(run.output_file);
-    run.output_file = NO_FILE;
+    abandon_output(run);
     close_map_file(run);
 }
 
@@ -78,7 +77,11 @@ int translate_program(run_state& run, const char* first_argument) {
     } catch (const run_stopped& stop) {
         exit_code = stop.exit_code;
     }
-    close_run_files(run);
+    try {
+        close_run_files(run);
+    } catch (const run_stopped& stop) {  // the map's last write failed
+        exit_code = stop.exit_code;
+    }
     free_statement_records(run);
     console_flush();
     return exit_code;

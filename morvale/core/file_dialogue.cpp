@@ -156,7 +156,8 @@ int resolve_file_name(char* result, const char* name, const char* default_direct
         copy_limited(result, default_directory, 2, 2);
     }
     size_t prefix = std::strlen(result);
-    copy_limited(result + prefix, clean + k + 1, std::strlen(clean + k + 1), 12);
+    const char* bare = clean + (k + 1);  // k is -1 when the name has no directory
+    copy_limited(result + prefix, bare, std::strlen(bare), 12);
     if (!std::strchr(result, '.')) {
         if (std::strlen(result) > 10) result[10] = 0;
         std::strcat(result, default_extension);

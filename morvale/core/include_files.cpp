@@ -70,7 +70,8 @@ void return_from_include(run_state& run) {
     read_from_file(run, includer.file);
     run.source_line = includer.source_line;
     int32_t reached = file_seek(includer.file, includer.resume_position);
+    // Reading on from anywhere else would translate the wrong lines.
     if (reached != includer.resume_position)
-        report_io_error("Seek Error %lx %lx", reached, includer.resume_position);
-    run.input_bytes_read = reached < 0 ? 0 : reached;
+        stop_on_file_failure("Seek Error %lx %lx", reached, includer.resume_position);
+    run.input_bytes_read = reached;
 }

@@ -1,6 +1,8 @@
 // Labels and the jumps to them. A jump to a label already defined takes the
 // label's number at once; a jump to one still to come waits in the pending
-// list until the definition patches it. Names are compared with blanks
+// list until the definition patches it; an index by name holds each label's
+// waiting jumps, so a definition finds its own without walking the others.
+// Names are compared with blanks
 // removed and upper-cased outside quotes, so "next game" is NEXTGAME.
 #include "core/labels.hpp"
 
@@ -21,7 +23,9 @@ struct label_record {
 };
 
 struct pending_reference {
-    pending_reference* link;
+    pending_reference* link;       // next older in the pending list
+    pending_reference* newer;      // next newer in the pending list, for taking it out
+    pending_reference* same_name;  // next older jump to the same label
     char* name;
     int32_t position;     // the jump's placeholder digits
     int32_t source_line;  // where the jump was read
@@ -45,23 +49,33 @@ int add_pending_reference(run_state& run, const char* name, int32_t position) {
         report_error(run, "Out of Memory");
         return 1;
     }
-    *reference = {run.pending_list, copy, position, run.source_line};
+    pending_reference*& newest_of_name = run.pending_index[copy];
+    *reference = {run.pending_list, nullptr, newest_of_name, copy, position, run.source_line};
+    if (run.pending_list) run.pending_list->newer = reference;
     run.pending_list = reference;
+    newest_of_name = reference;
     return 0;
+}
+
+void take_out_of_pending_list(run_state& run, pending_reference* reference) {
+    if (reference->newer) reference->newer->link = reference->link;
+    else run.pending_list = reference->link;
+    if (reference->link) reference->link->newer = reference->newer;
 }
 
 // Every waiting jump to name leads to the line about to be written.
 void resolve_pending_references(run_state& run, const char* name) {
-    pending_reference** link = &run.pending_list;
-    while (pending_reference* reference = *link) {
-        if (std::strcmp(reference->name, name) != 0) {
-            link = &reference->link;
-            continue;
-        }
+    auto found = run.pending_index.find(name);
+    if (found == run.pending_index.end()) return;
+    pending_reference* reference = found->second;
+    run.pending_index.erase(found);
+    while (reference) {
         patch_placeholder(run, reference->position, run.line_number_text);
-        *link = reference->link;
+        take_out_of_pending_list(run, reference);
+        pending_reference* older = reference->same_name;
         free_text(reference->name);
         delete reference;
+        reference = older;
     }
 }
 
@@ -121,6 +135,7 @@ void report_unresolved_labels(run_state& run) {
 
 void free_labels(run_state& run) {
     run.label_index.clear();
+    run.pending_index.clear();
     while (label_record* label = run.label_list) {
         run.label_list = label->link;
         free_text(label->name);

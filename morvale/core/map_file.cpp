@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/diagnostics.hpp"
 #include "core/file_dialogue.hpp"
 #include "core/text.hpp"
 #include "platform/files.hpp"
@@ -21,22 +22,49 @@ void open_map_file(run_state& run) {
     if (resolve_map_name(run, resolved)) run.map_file = file_create(resolved);
 }
 
+namespace {
+
+// A failed write ends the run; the map is cut back to its last whole line and
+// closed at once, with nothing more written to it.
+void flush_map_buffer(run_state& run) {
+    if (run.map_fill == 0) return;
+    int32_t written = file_write(run.map_file, run.map_buffer, run.map_fill);
+    for (int32_t i = written; i > 0; --i)
+        if (run.map_buffer[i - 1] == '\n') {
+            run.map_line_end = run.map_position + i;
+            break;
+        }
+    run.map_position += written;
+    if (written != run.map_fill) {
+        file_truncate(run.map_file, run.map_line_end);
+        file_close(run.map_file);
+        run.map_file = NO_FILE;
+        stop_on_file_failure("Write Error %lx %lx", written, run.map_fill);
+    }
+    run.map_fill = 0;
+}
+
+void put_map_byte(run_state& run, char c) {
+    if (run.map_fill == MAP_BLOCK) flush_map_buffer(run);
+    run.map_buffer[run.map_fill++] = c;
+}
+
+}  // namespace
+
+// The map goes to the file in blocks: a line at a time would cost two system
+// calls for every line of a large table.
 void write_map_text(run_state& run, const char* text) {
     if (run.map_file == NO_FILE) return;
-    for (const char* p = text; *p;) {
-        size_t n = std::strcspn(p, "\n");
-        file_write(run.map_file, p, static_cast<int32_t>(n));
-        p += n;
-        if (*p == '\n') {
-            file_write(run.map_file, "\r\n", 2);
-            ++p;
-        }
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\n') put_map_byte(run, '\r');
+        put_map_byte(run, *p);
     }
 }
 
 void close_map_file(run_state& run) {
     if (run.map_file == NO_FILE) return;
-    file_write(run.map_file, &CTRL_Z, 1);
+    put_map_byte(run, CTRL_Z);
+    flush_map_buffer(run);
     file_close(run.map_file);
     run.map_file = NO_FILE;
 }

@@ -9,7 +9,7 @@
 bool resolve_map_name(const run_state& run, char* resolved);
 // Opens the map named by run.map_field, if it names one; a failure is silent.
 void open_map_file(run_state& run);
-// Writes text with every LF written as CR LF.
+// Writes text with every LF written as CR LF, through the map buffer.
 void write_map_text(run_state& run, const char* text);
-// Ends the map with its Ctrl-Z and closes it.
+// Ends the map with its Ctrl-Z, writes what the buffer holds and closes it.
 void close_map_file(run_state& run);

@@ -13,14 +13,34 @@ namespace {
 constexpr int OUTPUT_CAPACITY = OUTPUT_BLOCK + OUTPUT_RESERVE;
 constexpr char NUMBER_BLANKS[] = "      ";
 
-void checked_write(int file, const char* bytes, int32_t n) {
-    int32_t written = file_write(file, bytes, n);
-    if (written != n) report_io_error("Write Error %lx %lx", written, n);
+// A failure of the output ends the run: what the file holds is cut back to its
+// last whole line when the run stops (abandon_output). Patches reach the file
+// by offset (file_write_at, file_read_at): the file's own position stays at its
+// end for the next block, and no seek is spent.
+void fail_output(run_state& run, const char* format, long achieved, long wanted) {
+    run.output_failed = true;
+    stop_on_file_failure(format, achieved, wanted);
 }
 
-void checked_seek(int file, int32_t position) {
-    int32_t reached = file_seek(file, position);
-    if (reached != position) report_io_error("Seek Error %lx %lx", reached, position);
+void check_written(run_state& run, int32_t written, int32_t wanted) {
+    if (written != wanted) fail_output(run, "Write Error %lx %lx", written, wanted);
+}
+
+// Writes the first n buffer bytes behind what the file holds and keeps the end
+// of the last whole line that reached the file; false when the write fell short.
+bool write_buffer_start(run_state& run, int32_t n, int32_t& written) {
+    written = file_write(run.output_file, run.output_buffer.get(), n);
+    for (int32_t i = written; i > 0; --i)
+        if (run.output_buffer[i - 1] == '\n') {
+            run.output_line_end = run.output_base + i;
+            break;
+        }
+    return written == n;
+}
+
+void checked_buffer_write(run_state& run, int32_t n) {
+    int32_t written;
+    if (!write_buffer_start(run, n, written)) fail_output(run, "Write Error %lx %lx", written, n);
 }
 
 // "%5u": right-aligned, blank-padded; done by hand as it runs once a line.
@@ -34,7 +54,7 @@ void format_line_number(run_state& run) {
 
 // Writes the first block out and keeps the bytes behind it for the next one.
 void flush_block(run_state& run) {
-    checked_write(run.output_file, run.output_buffer.get(), OUTPUT_BLOCK);
+    checked_buffer_write(run, OUTPUT_BLOCK);
     run.output_fill -= OUTPUT_BLOCK;
     std::memmove(run.output_buffer.get(), run.output_buffer.get() + OUTPUT_BLOCK,
                  static_cast<size_t>(run.output_fill));
@@ -43,8 +63,9 @@ void flush_block(run_state& run) {
 
 void append_output(run_state& run, const char* bytes, int n) {
     if (run.output_stream_mode) {
-        checked_write(run.output_file, bytes, n);
+        check_written(run, file_write(run.output_file, bytes, n), n);
         run.output_position += n;
+        if (n > 0 && bytes[n - 1] == '\n') run.output_line_end = run.output_position;
         return;
     }
     // A line longer than the reserve is taken in pieces, so none can overrun.
@@ -58,6 +79,22 @@ void append_output(run_state& run, const char* bytes, int n) {
         if (run.output_fill > OUTPUT_BLOCK) flush_block(run);
     }
     run.output_position = run.output_base + run.output_fill;
+}
+
+// The counter after a step or a jump to the next hundred; once it passes the
+// highest line number (or wraps) every later number is one the interpreter
+// refuses or already has.
+void set_line_counter(run_state& run, unsigned value) {
+    if (value > LAST_LINE_NUMBER) run.numbers_exhausted = true;
+    run.line_counter = static_cast<uint16_t>(value);
+    format_line_number(run);
+}
+
+// Reported once, before the first line that carries such a number.
+void check_line_number(run_state& run) {
+    if (!run.numbers_exhausted || run.numbers_reported) return;
+    run.numbers_reported = true;
+    report_error(run, "Line numbers run past 65529");
 }
 
 int emit(run_state& run, char* text, bool number_field, bool line_end) {
@@ -74,9 +111,11 @@ int emit(run_state& run, char* text, bool number_field, bool line_end) {
         run.forced_number = true;
     }
     if (number_field) {
+        run.line_length = 0;
         if (run.switch_n && !run.forced_number) {
             append_output(run, NUMBER_BLANKS, 6);
         } else {
+            check_line_number(run);
             append_output(run, run.line_number_text, 5);
             append_output(run, " ", 1);
         }
@@ -87,27 +126,30 @@ int emit(run_state& run, char* text, bool number_field, bool line_end) {
     run.placeholder_written = line_end && length >= 5 && std::strcmp(text + length - 5, PLACEHOLDER) == 0;
     advance_line_counter(run);
     run.forced_number = false;
+    // The interpreter refuses to load the whole program over one such line.
+    run.line_length += (number_field ? 6 : 0) + static_cast<int>(length);
+    if (line_end && run.line_length > LOADABLE_LINE) report_error(run, "Line longer than 255 characters");
     return 0;
 }
 
 void write_back_window(run_state& run) {
-    checked_seek(run.output_file, run.window_base);
-    checked_write(run.output_file, run.patch_window.get(), PATCH_WINDOW);
+    check_written(run, file_write_at(run.output_file, run.window_base, run.patch_window.get(), PATCH_WINDOW),
+                  PATCH_WINDOW);
 }
 
 // Places the window about 1024 bytes before p on a 512-byte boundary, wholly
-// inside what the file already holds.
+// inside what the file already holds. A window that could not be read whole is
+// never written back: its bytes would replace good lines.
 void load_window(run_state& run, int32_t p) {
     if (run.window_loaded) write_back_window(run);
+    run.window_loaded = false;
     int32_t base = p >= 1024 ? (p - 1024) / 512 * 512 : 0;
     if (base > run.output_base - PATCH_WINDOW) base = run.output_base - PATCH_WINDOW;
     if (base < 0) base = 0;
     run.window_base = base;
+    int32_t got = file_read_at(run.output_file, base, run.patch_window.get(), PATCH_WINDOW);
+    if (got != PATCH_WINDOW) fail_output(run, "Read Error %lx %lx", got, PATCH_WINDOW);
     run.window_loaded = true;
-    checked_seek(run.output_file, base);
-    int32_t got = file_read(run.output_file, run.patch_window.get(), PATCH_WINDOW);
-    if (got != PATCH_WINDOW) report_io_error("Read Error %lx %lx", got, PATCH_WINDOW);
-    file_seek_end(run.output_file);
 }
 
 void patch_block_mode(run_state& run, int32_t p, const char* digits, int n) {
@@ -125,9 +167,7 @@ void patch_block_mode(run_state& run, int32_t p, const char* digits, int n) {
 }
 
 void patch_stream_mode(run_state& run, int32_t p, const char* digits, int n) {
-    checked_seek(run.output_file, p);
-    checked_write(run.output_file, digits, n);
-    checked_seek(run.output_file, run.output_position);
+    check_written(run, file_write_at(run.output_file, p, digits, n), n);
 }
 
 char* allocate(run_state& run, size_t n) {
@@ -160,10 +200,7 @@ int emit_fixed_line(run_state& run, const char* text) {
     return emit_line(run, line);
 }
 
-void advance_line_counter(run_state& run) {
-    run.line_counter = static_cast<uint16_t>(run.line_counter + LINE_STEP);
-    format_line_number(run);
-}
+void advance_line_counter(run_state& run) { set_line_counter(run, run.line_counter + LINE_STEP); }
 
 int32_t placeholder_position(const run_state& run) {
     return run.placeholder_written ? run.output_position - 7 : NO_PLACEHOLDER;
@@ -193,8 +230,8 @@ int force_line_number(run_state& run) {
 int next_hundred(run_state& run) {
     // 16-bit arithmetic, as the counter itself wraps.
     uint16_t above = static_cast<uint16_t>(run.line_counter + 100);
-    run.line_counter = static_cast<uint16_t>(above - above % 100);
-    format_line_number(run);
+    if (above < run.line_counter) run.numbers_exhausted = true;
+    set_line_counter(run, static_cast<uint16_t>(above - above % 100));
     return 0;
 }
 
@@ -221,12 +258,34 @@ void strip_comment_text(char* text) {
 void close_output(run_state& run) {
     if (run.output_file == NO_FILE) return;
     if (run.output_stream_mode) {
-        checked_write(run.output_file, &CTRL_Z, 1);
+        check_written(run, file_write(run.output_file, &CTRL_Z, 1), 1);
     } else {
         run.output_buffer[run.output_fill++] = CTRL_Z;
-        checked_write(run.output_file, run.output_buffer.get(), run.output_fill);
+        checked_buffer_write(run, run.output_fill);
+        run.output_base += run.output_fill;
+        run.output_fill = 0;
         if (run.window_loaded) write_back_window(run);
     }
+    file_close(run.output_file);
+    run.output_file = NO_FILE;
+    change_directory(run.startup_directory);
+}
+
+void abandon_output(run_state& run) {
+    if (run.output_file == NO_FILE) return;
+    // The lines still in the buffer go out unless the output itself failed;
+    // then the file is cut back to its last whole line, so that no torn line
+    // and no part of a lost block is left behind.
+    int32_t written;
+    if (!run.output_failed && !run.output_stream_mode && run.output_fill > 0)
+        write_buffer_start(run, run.output_fill, written);
+    int32_t intact = run.output_line_end;
+    // The patches made in the window belong to lines that stay.
+    if (run.window_loaded && intact > run.window_base) {
+        int32_t n = intact - run.window_base < PATCH_WINDOW ? intact - run.window_base : PATCH_WINDOW;
+        file_write_at(run.output_file, run.window_base, run.patch_window.get(), n);
+    }
+    file_truncate(run.output_file, intact);
     file_close(run.output_file);
     run.output_file = NO_FILE;
     change_directory(run.startup_directory);

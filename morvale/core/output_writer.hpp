@@ -30,3 +30,6 @@ int next_hundred(run_state& run);
 void strip_comment_text(char* text);
 // Final block, patch window and Ctrl-Z; then the start-up directory is current again.
 void close_output(run_state& run);
+// A run that stops early: the lines emitted so far are written if the output
+// still works, the file is cut back to its last whole line, and it is closed.
+void abandon_output(run_state& run);

@@ -17,9 +17,12 @@ constexpr int INPUT_BLOCK = 4096;
 constexpr int OUTPUT_BLOCK = 32768;
 constexpr int OUTPUT_RESERVE = 512;   // room behind the block for the line that crosses it
 constexpr int PATCH_WINDOW = 4096;
+constexpr int MAP_BLOCK = 4096;
 constexpr int INCLUDE_LIMIT = 8;
 constexpr uint16_t LINE_STEP = 5;
 constexpr char PLACEHOLDER[] = "65529";
+constexpr unsigned LAST_LINE_NUMBER = 65529;  // the highest number the interpreter takes
+constexpr int LOADABLE_LINE = 255;            // the longest line it loads, line end not counted
 constexpr char CTRL_Z = 0x1A;
 constexpr int NO_FILE = -1;
 
@@ -30,8 +33,8 @@ struct include_record {
     int32_t source_line = 0;
 };
 
-// Records of the statement handlers, each a singly linked list, newest first
-// (the procedure table is a binary search tree). Their modules define them.
+// Records of the statement handlers, each a singly linked list, newest first.
+// Their modules define them.
 struct block_record;
 struct jump_record;
 struct case_record;
@@ -56,6 +59,10 @@ struct run_state {
     int source_file = NO_FILE;
     int output_file = NO_FILE;
     int map_file = NO_FILE;
+    char map_buffer[MAP_BLOCK];  // map bytes not yet written to the file
+    int map_fill = 0;
+    int32_t map_position = 0;  // bytes written to the map file
+    int32_t map_line_end = 0;  // the end of its last whole line
 
     // Source reader: one buffer for whichever file is current (source or include).
     int current_file = NO_FILE;
@@ -72,6 +79,9 @@ struct run_state {
     uint16_t line_counter = 0;
     char line_number_text[6] = "    0";
     bool forced_number = true;
+    bool numbers_exhausted = false;    // the counter has passed LAST_LINE_NUMBER
+    bool numbers_reported = false;
+    int line_length = 0;               // characters of the line being written
     bool placeholder_written = false;  // the last line written ends in PLACEHOLDER
     int32_t next_line_jump = -1;       // a placeholder aimed at the next numbered line written
     int32_t output_position = 0;
@@ -80,8 +90,10 @@ struct run_state {
     int output_fill = 0;
     int32_t output_base = 0;
     std::unique_ptr<char[]> patch_window;  // PATCH_WINDOW bytes
-    bool window_loaded = false;
+    bool window_loaded = false;  // the window holds what was read from the file there
     int32_t window_base = 0;
+    bool output_failed = false;      // a write, read or seek of the output failed
+    int32_t output_line_end = 0;     // file offset after the last whole line in the file
 
     // Statement dispatch: the block stack.
     block_record* block_stack = nullptr;
@@ -94,7 +106,8 @@ struct run_state {
     case_record* case_list = nullptr;
 
     // Programs and procedures.
-    procedure_record* procedure_table = nullptr;
+    procedure_record* procedure_table = nullptr;  // newest first
+    std::unordered_map<std::string_view, procedure_record*> procedure_index;
     procedure_record* error_procedure = nullptr;
     bool inside_procedure = false;
     // The header lines open the first initialisation block, so that a source
@@ -108,6 +121,8 @@ struct run_state {
     pending_reference* pending_list = nullptr;
     // The newest label of each name, so that a lookup does not walk the list.
     std::unordered_map<std::string_view, label_record*> label_index;
+    // The newest waiting jump of each label name; each chains to the older ones.
+    std::unordered_map<std::string_view, pending_reference*> pending_index;
 
     // Memory the host lets the buffers take; lowered by tests to force stream mode.
     size_t memory_available = SIZE_MAX;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/diagnostics.hpp"
 #include "core/include_files.hpp"
 #include "core/text.hpp"
 #include "platform/files.hpp"
@@ -12,12 +13,14 @@ unsigned char byte(char c) { return static_cast<unsigned char>(c); }
 
 // Keeps at least one line ahead in the buffer: the unread tail moves to the
 // front and the rest fills from the file; at its end a Ctrl-Z follows the data.
+// A read error is no end of the file: it ends the translation.
 void refill(run_state& run) {
     int kept = run.input_fill - run.input_position;
     std::memmove(run.input_buffer, run.input_buffer + run.input_position,
                  static_cast<size_t>(kept));
     int wanted = INPUT_BLOCK - kept;
     int32_t got = file_read(run.current_file, run.input_buffer + kept, wanted);
+    if (got < 0) stop_on_file_failure("Read Error %lx %lx", got, wanted);
     if (got < wanted) run.input_buffer[kept + got] = CTRL_Z;
     run.input_base = run.input_bytes_read - kept;
     run.input_bytes_read += got;

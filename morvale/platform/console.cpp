@@ -13,6 +13,14 @@ namespace {
 constexpr size_t CONSOLE_BUFFER = 65536;
 constexpr int LINE_ACCEPTED = 127;
 
+// What bytes 128 to 255 of a DOS text are in code page 437. Written raw, 128 to
+// 159 would reach a UTF-8 terminal as C1 control codes.
+constexpr char16_t CP437_HIGH[] =
+    u"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»"
+    u"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
+    u"αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0";
+static_assert(sizeof CP437_HIGH / sizeof CP437_HIGH[0] == 129);
+
 struct console_state {
     char buffer[CONSOLE_BUFFER];
     size_t fill = 0;
@@ -87,6 +95,17 @@ void console_char(char c) {
 void console_source_text(const char* text) {
     for (const char* p = text; *p; ++p) {
         unsigned char c = static_cast<unsigned char>(*p);
+        if (c >= 128) {
+            unsigned glyph = CP437_HIGH[c - 128];
+            char utf8[3] = {static_cast<char>(0xC0 | glyph >> 6), static_cast<char>(0x80 | (glyph & 0x3F))};
+            if (glyph >= 0x800) {
+                utf8[0] = static_cast<char>(0xE0 | glyph >> 12);
+                utf8[1] = static_cast<char>(0x80 | (glyph >> 6 & 0x3F));
+                utf8[2] = static_cast<char>(0x80 | (glyph & 0x3F));
+            }
+            console_write(utf8, glyph >= 0x800 ? 3 : 2);
+            continue;
+        }
         bool shown = c == 9 || c == 10 || c == 13 || (c >= 32 && c != 127);
         console_char(shown ? *p : '?');
     }

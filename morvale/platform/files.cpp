@@ -24,10 +24,20 @@ struct open_file {
     int fd;
     dev_t device;
     ino_t inode;
+    bool writing;
+    std::string name;  // last component of the host path, for the test seam
 };
 
 drive drives[DRIVES];
 std::vector<open_file> open_files;
+
+struct armed_fault {
+    bool armed = false;
+    bool fired = false;
+    long calls_seen = 0;
+    file_fault fault;
+};
+armed_fault seam;
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
@@ -109,24 +119,49 @@ std::string host_path_of(const dos_path& path, bool for_create) {
     return host;
 }
 
-int open_tracked(const std::string& host, int flags) {
-    int fd = open(host.c_str(), flags | O_CLOEXEC, 0666);
+// Opens without waiting (a FIFO without a writer, a device), then keeps only a
+// regular file, which is emptied only once it is known to be one.
+int open_tracked(const std::string& host, int flags, bool empty_it) {
+    int fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) return -1;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    bool usable = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 &&
+                  (!empty_it || ftruncate(fd, 0) == 0);
+    if (!usable) {
         close(fd);
         return -1;
     }
-    open_files.push_back({fd, st.st_dev, st.st_ino});
+    bool writing = (flags & O_ACCMODE) != O_RDONLY;
+    open_files.push_back({fd, st.st_dev, st.st_ino, writing, host.substr(host.rfind('/') + 1)});
     return fd;
 }
 
-bool is_open(const std::string& host) {
+// Whether this program has the file open: for writing only, or at all.
+bool is_open(const std::string& host, bool writing_only) {
     struct stat st;
     if (stat(host.c_str(), &st) != 0) return false;
     for (const open_file& f : open_files)
-        if (f.device == st.st_dev && f.inode == st.st_ino) return true;
+        if (f.device == st.st_dev && f.inode == st.st_ino && (f.writing || !writing_only))
+            return true;
     return false;
+}
+
+const open_file* tracked(int fd) {
+    for (const open_file& f : open_files)
+        if (f.fd == fd) return &f;
+    return nullptr;
+}
+
+// The errno the armed fault gives this call, or 0 when the call goes through.
+int injected_fault(file_operation operation, int fd) {
+    if (!seam.armed || seam.fault.operation != operation) return 0;
+    const open_file* f = tracked(fd);
+    if (!seam.fault.file.empty() && (!f || !same_ignoring_case(f->name, seam.fault.file.c_str())))
+        return 0;
+    if (seam.fired ? !seam.fault.lasting : seam.calls_seen++ < seam.fault.calls_before) return 0;
+    seam.fired = true;
+    return seam.fault.error;
 }
 
 }  // namespace
@@ -169,38 +204,89 @@ std::string host_path(const char* dos_name, bool for_create) {
 
 int file_open_read(const char* dos_name) {
     std::string host = host_path(dos_name, false);
-    return host.empty() ? -1 : open_tracked(host, O_RDONLY);
+    if (host.empty() || is_open(host, true)) return -1;
+    return open_tracked(host, O_RDONLY, false);
 }
 
 int file_create(const char* dos_name) {
     std::string host = host_path(dos_name, true);
-    if (host.empty() || is_open(host)) return -1;
-    return open_tracked(host, O_RDWR | O_CREAT | O_TRUNC);
+    if (host.empty() || is_open(host, false)) return -1;
+    return open_tracked(host, O_RDWR | O_CREAT, true);
 }
 
-int32_t file_read(int file, char* bytes, int32_t n) {
+namespace {
+
+// Repeats a read or write until n bytes are done, the end of the file is
+// reached or it fails (then failed is set); step(done, count) transfers count
+// bytes from byte done on.
+template <typename Step>
+int32_t transfer(int32_t n, bool& failed, Step step) {
     int32_t total = 0;
+    failed = false;
     while (total < n) {
-        ssize_t r = read(file, bytes + total, static_cast<size_t>(n - total));
+        ssize_t r = step(total, static_cast<size_t>(n - total));
         if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
+        if (r <= 0) {
+            failed = r < 0;
+            break;
+        }
         total += static_cast<int32_t>(r);
     }
     return total;
 }
 
-int32_t file_write(int file, const char* bytes, int32_t n) {
-    int32_t total = 0;
-    while (total < n) {
-        ssize_t w = write(file, bytes + total, static_cast<size_t>(n - total));
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) break;
-        total += static_cast<int32_t>(w);
+// The bytes read, or -1 on a read error: it is no end of the file.
+template <typename Step>
+int32_t read_transfer(int file, int32_t n, Step step) {
+    if (int fault = injected_fault(file_operation::read, file)) {
+        errno = fault;
+        return -1;
     }
+    bool failed;
+    int32_t total = transfer(n, failed, step);
+    return failed ? -1 : total;
+}
+
+// The bytes written, short when the write failed; an armed fault lets only its
+// bytes_before through.
+template <typename Step>
+int32_t write_transfer(int file, int32_t n, Step step) {
+    int fault = injected_fault(file_operation::write, file);
+    int32_t limit = n;
+    if (fault) limit = seam.fault.bytes_before < n ? seam.fault.bytes_before : (n > 0 ? n - 1 : 0);
+    bool failed;
+    int32_t total = transfer(limit, failed, step);
+    if (fault) errno = fault;
     return total;
 }
 
+}  // namespace
+
+int32_t file_read(int file, char* bytes, int32_t n) {
+    return read_transfer(file, n, [&](int32_t done, size_t count) { return read(file, bytes + done, count); });
+}
+
+int32_t file_write(int file, const char* bytes, int32_t n) {
+    return write_transfer(file, n, [&](int32_t done, size_t count) { return write(file, bytes + done, count); });
+}
+
+int32_t file_read_at(int file, int32_t position, char* bytes, int32_t n) {
+    return read_transfer(file, n, [&](int32_t done, size_t count) {
+        return pread(file, bytes + done, count, position + done);
+    });
+}
+
+int32_t file_write_at(int file, int32_t position, const char* bytes, int32_t n) {
+    return write_transfer(file, n, [&](int32_t done, size_t count) {
+        return pwrite(file, bytes + done, count, position + done);
+    });
+}
+
 int32_t file_seek(int file, int32_t position) {
+    if (int fault = injected_fault(file_operation::seek, file)) {
+        errno = fault;
+        return -1;
+    }
     return static_cast<int32_t>(lseek(file, position, SEEK_SET));
 }
 
@@ -214,3 +300,11 @@ void file_close(int file) {
             return;
         }
 }
+
+bool file_truncate(int file, int32_t length) { return ftruncate(file, length) == 0; }
+
+void inject_file_fault(const file_fault& fault) { seam = armed_fault{true, false, 0, fault}; }
+
+void clear_file_fault() { seam = armed_fault{}; }
+
+bool file_fault_fired() { return seam.fired; }

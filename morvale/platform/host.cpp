@@ -1,5 +1,8 @@
 #include "platform/host.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -27,7 +30,7 @@ constexpr char HELP_TEXT[] =
     "  --version      show the version\n"
     "\n"
     "Exit status: 0 translated, 1 stopped at a diagnostic, 2 a file could not be\n"
-    "opened or created, or a bad host option.\n";
+    "opened, created, read or written, or a bad host option.\n";
 
 bool map_drive_option(const char* value) {
     return std::strlen(value) > 2 && value[1] == ':' && host_map_drive(value[0], value + 2);
@@ -58,10 +61,21 @@ int take_host_options(int argc, char** argv, int& first) {
     return HOST_OPTIONS_TAKEN;
 }
 
+// A standard descriptor closed at start is opened on /dev/null, before any file:
+// otherwise the source would take the slot of standard input and answer the
+// diagnostic questions, or the output that of standard output and get the trace.
+void fill_closed_standard_descriptors() {
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", O_RDWR) != fd) return;
+}
+
 }  // namespace
 
 int morvale_main(int argc, char** argv) {
+    fill_closed_standard_descriptors();
     std::signal(SIGPIPE, SIG_IGN);  // a closed console must not kill a translation
+    // A file-size limit is a full disk: the write fails and is reported.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::error_code ec;
     host_reset_drives(std::filesystem::current_path(ec).string());
     int first = 1;

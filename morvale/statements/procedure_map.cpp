@@ -1,6 +1,8 @@
 #include "statements/procedure_map.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "core/map_file.hpp"
@@ -29,22 +31,15 @@ void write_map_line(run_state& run, const procedure_record& procedure) {
     write_map_text(run, line);
 }
 
-// In name order: left subtree, record, right subtree. The path is kept on the
-// heap, since a table declared in name order is one branch as deep as the
-// table is large.
+// In byte order of the names, which are all different.
 void write_map_lines(run_state& run) {
-    std::vector<const procedure_record*> path;
-    for (const procedure_record* node = run.procedure_table; node || !path.empty();) {
-        if (node) {
-            path.push_back(node);
-            node = node->left;
-            continue;
-        }
-        node = path.back();
-        path.pop_back();
-        write_map_line(run, *node);
-        node = node->right;
-    }
+    std::vector<const procedure_record*> table;
+    for (const procedure_record* record = run.procedure_table; record; record = record->link)
+        table.push_back(record);
+    std::sort(table.begin(), table.end(), [](const procedure_record* a, const procedure_record* b) {
+        return std::strcmp(a->name, b->name) < 0;
+    });
+    for (const procedure_record* record : table) write_map_line(run, *record);
 }
 
 }  // namespace

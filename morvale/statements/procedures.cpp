@@ -15,16 +15,6 @@
 
 namespace {
 
-// The link that holds the record of name, or the empty link where it belongs.
-procedure_record** table_link(procedure_record** link, const char* name) {
-    while (*link) {
-        int order = std::strcmp(name, (*link)->name);
-        if (order == 0) break;
-        link = order < 0 ? &(*link)->left : &(*link)->right;
-    }
-    return link;
-}
-
 void free_procedure(procedure_record* record) {
     free_text(record->name);
     for (int i = 0; i < parameter_count(*record); ++i) free_text(record->parameter_names[i]);
@@ -34,8 +24,7 @@ void free_procedure(procedure_record* record) {
 // The new record of a procedure declared at the current line; null for a
 // name already declared, and after "Out of Memory".
 procedure_record* declare_procedure(run_state& run, const char* name) {
-    procedure_record** link = table_link(&run.procedure_table, name);
-    if (*link) return nullptr;
+    if (find_procedure(run, name)) return nullptr;
     procedure_record* record = new (std::nothrow) procedure_record{};
     if (record) record->name = save_text(name);
     if (!record || !record->name) {
@@ -44,7 +33,9 @@ procedure_record* declare_procedure(run_state& run, const char* name) {
         return nullptr;
     }
     std::memcpy(record->declaration_line, run.line_number_text, sizeof record->declaration_line);
-    *link = record;
+    record->link = run.procedure_table;
+    run.procedure_table = record;
+    run.procedure_index[record->name] = record;
     return record;
 }
 
@@ -133,8 +124,8 @@ name_and_list split_name_and_list(char* text) {
 }
 
 procedure_record* find_procedure(const run_state& run, const char* name) {
-    procedure_record* table = run.procedure_table;
-    return *table_link(&table, name);
+    auto found = run.procedure_index.find(name);
+    return found == run.procedure_index.end() ? nullptr : found->second;
 }
 
 int parameter_count(const procedure_record& procedure) {
@@ -230,21 +221,11 @@ void pend_statement(run_state& run) {
     resume_after_procedure(run);
 }
 
-// Frees the tree without recursion (a table declared in name order is one
-// long branch): a node with a left child is rotated right until it has none.
 void free_procedure_table(run_state& run) {
-    procedure_record* node = run.procedure_table;
-    while (node) {
-        if (procedure_record* left = node->left) {
-            node->left = left->right;
-            left->right = node;
-            node = left;
-            continue;
-        }
-        procedure_record* right = node->right;
-        free_procedure(node);
-        node = right;
+    run.procedure_index.clear();
+    while (procedure_record* record = run.procedure_table) {
+        run.procedure_table = record->link;
+        free_procedure(record);
     }
-    run.procedure_table = nullptr;
     run.error_procedure = nullptr;
 }

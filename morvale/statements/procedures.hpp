@@ -1,6 +1,8 @@
-// The procedure table: every PROCEDURE of the run in a binary search tree by
-// name (byte order; equal or greater goes right), never shrinking until the
-// run ends. Calls look procedures up in it and the map walks it in order.
+// The procedure table: every PROCEDURE of the run, never shrinking until the
+// run ends, in a list newest first with a hashed index by name beside it, so
+// that neither a declaration nor a call walks the table, whatever order the
+// names come in. Calls look procedures up by name; the map lists them in
+// byte order of their names.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +12,7 @@
 constexpr int PARAMETER_LIMIT = 20;
 
 struct procedure_record {
-    procedure_record* left;
-    procedure_record* right;
+    procedure_record* link;                     // the procedure declared before it
     char* name;                                 // blanks removed, upper case
     char declaration_line[6];                   // "%5u" text of the procedure's first line
     char parameter_kinds[PARAMETER_LIMIT + 1];  // one letter (or blank) per parameter

@@ -54,6 +54,31 @@ bool continues_name(int p) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.';
 }
 
+// Upper-cases the letters of a keyword found at p, so that the statement
+// scanner sees it as the keyword; what follows it keeps its case.
+void upper_case_keyword(int p, int length) {
+    char* b = state.line_buffer;
+    for (int q = p; q < p + length && q <= state.raw_length; ++q)
+        if (b[q] >= 'a' && b[q] <= 'z') b[q] = static_cast<char>(b[q] - ('a' - 'A'));
+}
+
+// The colon that ends a DATA statement starting at p (outside its quoted
+// items), or 0 when the statement runs to the end of the line. An item's
+// literal left open runs to the end of the line, as the interpreter reads it.
+int data_statement_end(int p) {
+    for (int q = p; q <= state.raw_length; ++q) {
+        if (state.line_buffer[q] == ':') return q;
+        if (state.line_buffer[q] == '"') {
+            q = closing_quote(q);
+            if (q == 0) return 0;
+        }
+    }
+    return 0;
+}
+
+constexpr int REM_LENGTH = 3;
+constexpr int DATA_LENGTH = 4;
+
 }  // namespace
 
 void normalise_line() {
@@ -81,11 +106,23 @@ void normalise_line() {
             p = squeeze_blanks(p);
             if (p == 0) break;
             continue;
-        } else if (c >= 'a') {
-            b[p] = static_cast<char>(c - ('a' - 'A'));
-        } else if (((c == 'R' && rem_test(p)) || (c == 'D' && data_test(p))) &&
-                   !continues_name(p)) {
-            break;
+        } else {
+            // Keywords are case-blind: a lower-case REM or DATA stops the
+            // walk as the upper-case word does.
+            char letter = static_cast<char>(c >= 'a' ? c - ('a' - 'A') : c);
+            b[p] = letter;
+            if (letter == 'R' && rem_test(p) && !continues_name(p)) {
+                upper_case_keyword(p, REM_LENGTH);
+                break;
+            }
+            if (letter == 'D' && data_test(p) && !continues_name(p)) {
+                // DATA items keep their case and blanks; the line is normalised
+                // again after the colon that ends the statement.
+                upper_case_keyword(p, DATA_LENGTH);
+                p = data_statement_end(p + DATA_LENGTH);
+                if (p == 0) break;
+                continue;
+            }
         }
         ++p;
     }

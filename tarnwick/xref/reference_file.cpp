@@ -1,7 +1,7 @@
 #include "xref/reference_file.hpp"
 
 #include <algorithm>
-#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "platform/files.hpp"
@@ -16,18 +16,17 @@ namespace {
 constexpr int RECORD_LENGTH = 4;
 constexpr int WRITING_RECORD = 1;
 constexpr int READING_RECORD = 6;
-// Records read per system call while gathering an entry's lines, and records
-// written per system call during the line pass. The read block holds the
-// whole file of every program of up to a million references, so a report of
-// such a program reads the file once and then goes through the block for each
-// entry.
-constexpr long BLOCK_RECORDS = 1L << 20;
+// Records read per system call while gathering, and records written per
+// system call during the line pass.
+constexpr long READ_RECORDS = 16384;
 constexpr long WRITE_RECORDS = 16384;
-// Records tested together while gathering: most records belong to other
-// entries, and eight of them are passed over with two or three wide compares.
-constexpr long RECORDS_AT_ONCE = 8;
+// Line keys one read of the file gathers: every entry of a program of up to
+// four million references at once. The store is touched only as far as a
+// program fills it.
+constexpr long GATHER_LINES = 1L << 22;
+constexpr int KEYS = 65536;  // every 16-bit key, at index key + 32768
 
-unsigned char block[BLOCK_RECORDS * RECORD_LENGTH];
+unsigned char block[READ_RECORDS * RECORD_LENGTH];
 // The records the block holds: block_count records from record block_first on.
 long block_first = 0;
 long block_count = 0;
@@ -35,6 +34,25 @@ long block_count = 0;
 // Records not yet in the file: they follow the last record the file holds.
 unsigned char unwritten[WRITE_RECORDS * RECORD_LENGTH];
 long unwritten_count = 0;
+
+// Records written for each entry key in this run, counted as they are written.
+int32_t records_of_key[KEYS];
+
+// The referencing lines of a group of entries, gathered in one read of the
+// file: each entry's lines as the reference buffer would take them, in its
+// own stretch of the store, as long as the file has records of the entry.
+struct gathered_entry {
+    int16_t key;
+    long start;     // in lines_store
+    long capacity;  // the entry's records, at most a reference buffer
+    long count;
+    bool compacted;
+};
+int16_t lines_store[GATHER_LINES];
+gathered_entry group[TABLE_SLOTS + 2];  // group[1..group_size]
+int group_size = 0;
+int16_t group_of_key[KEYS];  // an entry's place in the group, 0 for none
+long group_records = -1;     // records_written when the group was gathered
 
 void put_key(unsigned char* bytes, int16_t value) {
     auto u = static_cast<uint16_t>(value);
@@ -81,38 +99,64 @@ void read_records(long first, long count) {
     }
 }
 
-// A buffer filled to the brim can only come from a program that repeats line
-// numbers: its lines are put in order and taken once each, which makes room
-// for every distinct line.
-void compact_buffer(reference_buffer& buffer) {
-    sort_reference_buffer(buffer);
+// Lines filled to the brim can only come from a program that repeats line
+// numbers: they are put in order and taken once each, which makes room for
+// every distinct line.
+void compact_lines(int16_t* lines, long& count) {
+    sort_line_keys(lines, count);
     long kept = 0;
-    for (long i = 0; i < buffer.count; ++i)
-        if (kept == 0 || buffer.lines[kept - 1] != buffer.lines[i])
-            buffer.lines[kept++] = buffer.lines[i];
-    buffer.count = kept;
+    for (long i = 0; i < count; ++i)
+        if (kept == 0 || lines[kept - 1] != lines[i]) lines[kept++] = lines[i];
+    count = kept;
 }
 
-// Returns whether the buffer had to be compacted.
-bool append_line(reference_buffer& buffer, int16_t line_key) {
-    if (buffer.count > 0 && buffer.lines[buffer.count - 1] == line_key) return false;
-    bool full = buffer.count == BUFFER_LINES;
-    if (full) compact_buffer(buffer);
-    // A buffer still full holds every line key already.
-    if (buffer.count < BUFFER_LINES) buffer.lines[buffer.count++] = line_key;
-    return full;
+// Takes the referencing line of one record of the entry as the reference
+// buffer does: not again right after itself, and once the buffer is full the
+// lines are compacted (a buffer still full holds every line key already).
+void take_line(gathered_entry& entry, int16_t line_key) {
+    int16_t* lines = lines_store + entry.start;
+    if (entry.count > 0 && lines[entry.count - 1] == line_key) return;
+    if (entry.count == BUFFER_LINES) {
+        compact_lines(lines, entry.count);
+        entry.compacted = true;
+    }
+    // Only a file changed behind the run's back can hold more records.
+    if (entry.count < entry.capacity) lines[entry.count++] = line_key;
 }
 
-uint32_t record_word(const unsigned char* record) {
-    uint32_t word;
-    std::memcpy(&word, record, sizeof word);
-    return word;
+// Adds the entry of key to the group while the store has room for it.
+bool join_group(int16_t key, long& used) {
+    int index = key + KEYS / 2;
+    long records = records_of_key[index];
+    if (records == 0 || group_of_key[index] != 0) return true;
+    long capacity = std::min(records, BUFFER_LINES);
+    if (used + capacity > GATHER_LINES) return false;
+    group[++group_size] = {key, used, capacity, 0, false};
+    group_of_key[index] = static_cast<int16_t>(group_size);
+    used += capacity;
+    return true;
 }
 
-// Appends the referencing line of a record of the buffer's entry; returns
-// whether the buffer had to be compacted.
-bool take_if_entry(reference_buffer& buffer, const unsigned char* record) {
-    return get_key(record) == buffer.key && append_line(buffer, get_key(record + 2));
+// The group of the entry of key and of the entries the report prints after
+// it (the table's later slots), as many as the store holds, gathered in one
+// read of the whole file.
+void gather_group(int16_t key) {
+    for (int g = 1; g <= group_size; ++g) group_of_key[group[g].key + KEYS / 2] = 0;
+    group_size = 0;
+    long used = 0;
+    join_group(key, used);
+    int slot = 1;
+    while (slot <= xref.slots_used && xref.slots[slot].key != key) ++slot;
+    for (++slot; slot <= xref.slots_used; ++slot)
+        if (xref.slots[slot].key != EMPTY_KEY && !join_group(xref.slots[slot].key, used)) break;
+    group_records = state.records_written;
+    for (long first = 1; first <= state.records_written; first += READ_RECORDS) {
+        long count = std::min(READ_RECORDS, state.records_written - first + 1);
+        read_records(first, count);
+        for (const unsigned char* record = block; record < block + count * RECORD_LENGTH;
+             record += RECORD_LENGTH)
+            if (int g = group_of_key[get_key(record) + KEYS / 2]) take_line(group[g], get_key(record + 2));
+    }
 }
 
 }  // namespace
@@ -122,6 +166,8 @@ void open_reference_file() {
     state.reference_file_open = true;
     state.error_text = "";
     unwritten_count = 0;
+    std::fill(std::begin(records_of_key), std::end(records_of_key), 0);
+    group_records = -1;
     int error = file_open_random(XREF_FILE, state.xref_drive + XREF_FILE_NAME, RECORD_LENGTH);
     if (error == 0) return;
     int row = screen.row, col = screen.col;
@@ -139,6 +185,7 @@ void write_reference_record(int16_t key, int16_t line_key) {
     unsigned char* record = unwritten + unwritten_count * RECORD_LENGTH;
     put_key(record, key);
     put_key(record + 2, line_key);
+    ++records_of_key[key + KEYS / 2];
     ++state.records_written;
     if (++unwritten_count == WRITE_RECORDS) flush_reference_records();
 }
@@ -175,34 +222,21 @@ reference_record read_reference_record(long n) {
 }
 
 void gather_entry_lines(int16_t key, int16_t entry_slot) {
+    flush_reference_records();
     reference_buffer& buffer = xref.buffer;
     buffer.key = key;
-    buffer.count = 0;
     buffer.entry_slot = entry_slot;
-    bool compacted = false;
-    flush_reference_records();
-    // A record as one 32-bit word, its entry key alone kept by the mask.
-    unsigned char key_bytes[RECORD_LENGTH] = {}, mask_bytes[RECORD_LENGTH] = {0xFF, 0xFF};
-    put_key(key_bytes, key);
-    const uint32_t key_word = record_word(key_bytes), key_mask = record_word(mask_bytes);
-    for (long first = 1; first <= state.records_written; first += BLOCK_RECORDS) {
-        long count = std::min(BLOCK_RECORDS, state.records_written - first + 1);
-        read_records(first, count);
-        long i = 0;
-        for (; i + RECORDS_AT_ONCE <= count; i += RECORDS_AT_ONCE) {
-            unsigned hits = 0;
-            for (long j = 0; j < RECORDS_AT_ONCE; ++j)
-                hits |= (record_word(block + (i + j) * RECORD_LENGTH) & key_mask) == key_word;
-            if (hits == 0) continue;
-            for (long j = 0; j < RECORDS_AT_ONCE; ++j)
-                compacted |= take_if_entry(buffer, block + (i + j) * RECORD_LENGTH);
-        }
-        for (; i < count; ++i) compacted |= take_if_entry(buffer, block + i * RECORD_LENGTH);
-    }
+    buffer.count = 0;
+    int index = key + KEYS / 2;
+    if (records_of_key[index] == 0) return;
+    if (group_records != state.records_written || group_of_key[index] == 0) gather_group(key);
+    const gathered_entry& entry = group[group_of_key[index]];
+    std::copy(lines_store + entry.start, lines_store + entry.start + entry.count, buffer.lines);
+    buffer.count = entry.count;
     // Once compacted, every line is taken once, also those gathered after it.
-    if (compacted) {
-        compact_buffer(buffer);
+    if (entry.compacted) {
+        compact_lines(buffer.lines, buffer.count);
     } else {
-        sort_reference_buffer(buffer);
+        sort_line_keys(buffer.lines, buffer.count);
     }
 }

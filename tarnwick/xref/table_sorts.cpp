@@ -100,9 +100,9 @@ void sort_data_name_table() {
     alarm();
 }
 
-void sort_reference_buffer(reference_buffer& buffer) {
-    int16_t* lines = buffer.lines;  // position p is lines[p - 1]
+void sort_line_keys(int16_t* lines, long count) {
+    // Position p is lines[p - 1].
     shell_sort(
-        buffer.count, [lines](long a, long b) { return lines[b - 1] >= lines[a - 1]; },
+        count, [lines](long a, long b) { return lines[b - 1] >= lines[a - 1]; },
         [lines](long a, long b) { std::swap(lines[a - 1], lines[b - 1]); }, [] {});
 }

@@ -1,5 +1,5 @@
 // The sorts of the cross references and of compress: the reference table by
-// line key or by name, and one entry's gathered lines. All are one shell sort
+// line key or by name, and the line keys gathered for one entry. All are one shell sort
 // with the halving gap; equal elements are never exchanged. The two table
 // sorts show their START and FINISH lines and a flickering mark on row 25.
 #pragma once
@@ -8,4 +8,4 @@
 
 void sort_line_number_table();
 void sort_data_name_table();
-void sort_reference_buffer(reference_buffer& buffer);
+void sort_line_keys(int16_t* lines, long count);

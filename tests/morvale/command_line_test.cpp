@@ -98,19 +98,36 @@ TEST(Output, EmptySourceGivesHeaderAndEnd) {
 
 TEST(Output, PlainLinesPassUnchangedWithTraceLetters) {
     temp_dir dir;
-    std::string long_line(300, 'L');
+    std::string long_line(200, 'L');
     std::string source = "X=1: Y=2\r\n  10 print \"A]\"\nREM " + long_line +
                          "\r\nlast";
     write_file(dir.file("PROG.SBL"), source);
     run_result r = run_program(PROGRAM_BIN, {"PROG;"}, "", dir.path);
     EXPECT_EQ(r.status, 0);
-    std::string rem = "REM " + long_line;
     EXPECT_EQ(read_file(dir.file("PROG.BAS")),
               header_lines() + numbered(15, "X=1: Y=2") + numbered(20, "  10 print \"A]\"") +
-                  numbered(25, rem.substr(0, 255)) + numbered(30, rem.substr(255)) +
-                  numbered(35, "last") + numbered(40, "END") + "\x1a");
-    EXPECT_NE(r.out.find("\r\n\r\n....."), std::string::npos);
-    EXPECT_EQ(r.out.find("......"), std::string::npos);
+                  numbered(25, "REM " + long_line) + numbered(30, "last") + numbered(35, "END") +
+                  "\x1a");
+    EXPECT_NE(r.out.find("\r\n\r\n...."), std::string::npos);
+    EXPECT_EQ(r.out.find("....."), std::string::npos);
+}
+
+TEST(Output, LinesTheInterpreterCannotLoadAreReported) {
+    // A 300-character line comes in two pieces; the first, 255 characters
+    // behind its number field, is more than the interpreter loads. The other
+    // lines are as long as it takes.
+    temp_dir dir;
+    std::string rem = "REM " + std::string(296, 'L');
+    std::string fits(249, 'F');
+    write_file(dir.file("PROG.SBL"), rem + "\r\n" + fits + "\r\n");
+    run_result r = run_program(PROGRAM_BIN, {"PROG,PROG,PROG/B"}, "", dir.path);
+    EXPECT_NE(r.status, 2);
+    EXPECT_EQ(read_file(dir.file("PROG.BAS")),
+              header_lines() + numbered(15, rem.substr(0, 255)) + numbered(20, rem.substr(255)) +
+                  numbered(25, fits) + numbered(30, "END") + "\x1a");
+    EXPECT_EQ(read_file(dir.file("PROG.XMP")),
+              map_file("Line longer than 255 characters in line 1\r\n"));
+    EXPECT_NE(r.out.find("Line longer than 255 characters in line 1"), std::string::npos);
 }
 
 TEST(Output, CtrlZAndZeroBytesEndTheSource) {

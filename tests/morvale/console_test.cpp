@@ -45,9 +45,17 @@ TEST(Console, OutputIsFlushedBeforeAnyRead) {
 
 TEST(Console, SourceTextShowsControlCharactersAsQuestionMarks) {
     memory_console c("");
-    console_source_text("A\x1b[2J\tB\r\n\x7f\x01\xe9");
+    console_source_text("A\x1b[2J\tB\r\n\x7f\x01");
     console_flush();
-    EXPECT_EQ(c.output, "A?[2J\tB\r\n??\xe9");
+    EXPECT_EQ(c.output, "A?[2J\tB\r\n??");
+}
+
+TEST(Console, SourceTextShowsHighBytesAsTheirDosGlyphs) {
+    // 128 to 159 would be C1 control codes on a UTF-8 terminal.
+    memory_console c("");
+    console_source_text("\x80\x85\x9b\x9f\xb3\xe1\xfe\xff");
+    console_flush();
+    EXPECT_EQ(c.output, "Ç" "à" "¢" "ƒ" "│" "ß" "■" "\u00a0");
 }
 
 }  // namespace

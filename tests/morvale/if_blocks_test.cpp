@@ -213,11 +213,13 @@ TEST(IfBlocks, DeepNestingAndThousandsOfOpenBlocks) {
 
 TEST(IfBlocks, LineTooLongForItsJump) {
     // 238 characters take the 17 of the jump up to 255 exactly; one more is too many.
+    // With its number field such a line is longer than the interpreter loads,
+    // which is reported once it is written.
     std::string fits = "IF A$=\"" + std::string(225, 'x') + "\" THEN";
     ASSERT_EQ(fits.size(), 238u);
     result r = translate(source({fits + "]", "IFEND]"}));
     EXPECT_EQ(r.output, program({fits + " ELSE GO TO    20"}));
-    EXPECT_EQ(r.map, map_file(""));
+    EXPECT_EQ(r.map, map_file("Line longer than 255 characters in line 1\r\n"));
 
     // The long line is reported and not written, but its ELSE and IFEND still
     // pair with it, so the enclosing block keeps its own jumps.

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "harness.hpp"
 
@@ -45,6 +48,41 @@ TEST(ProcedureMap, NamesInByteOrderWithNeverCalledOnes) {
                        "  200       0       0      ERROR\r\n"
                        "  100       0       0      ZETA\r\n"
                        "  300       0       0      _LOW\r\n\x1a");
+}
+
+// The table lists the procedures in byte order of their names whether they were
+// declared in that order, in the reverse one or shuffled: each line keeps its
+// own declaration and calls.
+TEST(ProcedureMap, DeclarationOrderDoesNotChangeTheTable) {
+    const std::string letters = "09AZ_";
+    std::vector<std::string> names;
+    for (char a : letters) {
+        names.push_back(std::string(1, a));
+        for (char b : letters) names.push_back(std::string(1, a) + b + "X");
+    }
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::string> reversed(sorted.rbegin(), sorted.rend());
+    std::vector<std::string> shuffled = sorted;
+    for (size_t i = 0; i < shuffled.size(); ++i) std::swap(shuffled[i], shuffled[i * 7 % shuffled.size()]);
+    for (const auto* order : {&sorted, &reversed, &shuffled}) {
+        std::string source;
+        for (const std::string& name : *order) source += "PROCEDURE " + name + "]\r\nPEND]\r\n";
+        source += "PROGRAM]\r\n";
+        for (const std::string& name : sorted) source += name + "]\r\n";
+        // Declared at 100, 200, ...; the program at the hundred after, one GOSUB a line.
+        unsigned program_line = 100 * static_cast<unsigned>(order->size() + 1);
+        std::string table;
+        for (size_t k = 0; k < sorted.size(); ++k) {
+            size_t declared = std::find(order->begin(), order->end(), sorted[k]) - order->begin();
+            unsigned call = program_line + 5 * static_cast<unsigned>(k);
+            char line[64];
+            std::snprintf(line, sizeof line, "%5zu   %5u   %5u      %s\r\n", 100 * (declared + 1), call,
+                          call, sorted[k].c_str());
+            table += line;
+        }
+        EXPECT_EQ(translate_map(source), std::string(HEADER) + table + "\x1a");
+    }
 }
 
 TEST(ProcedureMap, DiagnosticsComeFirst) {

@@ -238,12 +238,13 @@ TEST(Procedures, TenThousandProceduresAreQuick) {
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 20.0);
-    EXPECT_EQ(r.exit_code, 0);
-    // The line counter wraps past 65535 without a message; every procedure is listed.
+    EXPECT_NE(r.exit_code, 2);
+    // The line counter runs past 65529, which is reported once; every procedure is listed.
+    EXPECT_EQ(r.map.find("Line numbers run past 65529 in line "), 0u);
     size_t lines = 0;
     for (size_t at = r.map.find("\r\n"); at != std::string::npos; at = r.map.find("\r\n", at + 2))
         ++lines;
-    EXPECT_EQ(lines, 10001u);
+    EXPECT_EQ(lines, 10002u);
     EXPECT_EQ(r.map.substr(r.map.size() - 10), " P09999\r\n\x1a");
 }
 

@@ -35,6 +35,24 @@ TEST(XrefFile, RepeatedLineNumbersBeyondTheBufferKeepEveryDistinctLine) {
     for (long i = 0; i < 60000; ++i) ASSERT_EQ(xref.buffer.lines[i], line_key(i)) << i;
 }
 
+TEST(XrefFile, EntriesBeyondWhatOneReadGathersAreAllComplete) {
+    xref_session session(2);
+    // 80 entries referenced from 60,000 lines each: more lines than one read
+    // of the file gathers, so the report's later entries take another read.
+    constexpr int ENTRIES = 80;
+    constexpr long LINES = 60000;
+    for (long n = 0; n < LINES; ++n)
+        for (int e = 0; e < ENTRIES; ++e) write_reference_record(line_key(65000 - e), line_key(n));
+    for (int e = 0; e < ENTRIES; ++e) xref.slots[e + 1].key = line_key(65000 - ENTRIES + 1 + e);
+    xref.slots_used = ENTRIES;
+    for (int slot = 1; slot <= ENTRIES; ++slot) {
+        gather_entry_lines(xref.slots[slot].key, static_cast<int16_t>(slot));
+        ASSERT_EQ(xref.buffer.count, LINES) << slot;
+        EXPECT_EQ(xref.buffer.lines[0], line_key(0)) << slot;
+        EXPECT_EQ(xref.buffer.lines[LINES - 1], line_key(LINES - 1)) << slot;
+    }
+}
+
 TEST(XrefFile, DiskFullShowsTheRecordDialogueAndRetriesTheSameRecord) {
     xref_session session(2, "X\x1b");
     file_close(XREF_FILE);
