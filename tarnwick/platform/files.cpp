@@ -50,6 +50,12 @@ struct open_file {
     int fd = -1;
     int record_length = 0;
     bool regular = false;  // a regular file, which can be cut back
+    std::string name;      // as opened, for the failure record
+};
+
+struct failure_record {
+    std::string path;
+    int host_errno = 0;
 };
 
 // The input program of the run, by its host identity: no file opened for
@@ -63,6 +69,14 @@ struct file_identity {
 drive_record drives[26];
 open_file files[FILE_NUMBERS + 1];
 file_identity input_program;
+bool host_paths = false;
+failure_record last_failure;
+
+// Notes the failure of an operation on name and gives its BASIC error number.
+int failed(std::string_view name, int host_errno, bool writing) {
+    note_host_failure(name, host_errno);
+    return error_from_errno(host_errno, writing);
+}
 
 // The host calls, each through the fault hook.
 ssize_t host_read(int fd, void* bytes, size_t size) {
@@ -192,13 +206,18 @@ int resolve_directory(const std::string& root, const std::vector<std::string>& p
 // socket (a FIFO would make every read or write wait on another program; a
 // device such as /dev/full is taken as it is), and, when it is to be written,
 // not the input program, which DOS would hold open (error 55).
-int check_opened(int fd, bool writing, bool& regular) {
+int check_opened(const std::string& path, int fd, bool writing, bool& regular) {
     struct stat info {};
-    if (fstat(fd, &info) != 0) return error_from_errno(errno, writing);
+    if (fstat(fd, &info) != 0) return failed(path, errno, writing);
     regular = S_ISREG(info.st_mode);
-    if (S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))
+    if (S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+        note_host_failure(path, S_ISDIR(info.st_mode) ? EISDIR : ENXIO);
         return BAD_FILE_NAME;
-    if (writing && is_input_program(info)) return FILE_ALREADY_OPEN;
+    }
+    if (writing && is_input_program(info)) {
+        note_host_failure(path, EBUSY);
+        return FILE_ALREADY_OPEN;
+    }
     return 0;
 }
 
@@ -211,20 +230,20 @@ int open_numbered(int number, std::string_view name, int flags, bool truncating,
     const bool writing = mode != FILE_INPUT;
     std::string path;
     if (int error = resolve_dos_name(name, writing, path)) return error;
-    if (int injected = injected_errno(FAULT_FILE_OPEN)) return error_from_errno(injected, writing);
+    if (int injected = injected_errno(FAULT_FILE_OPEN)) return failed(path, injected, writing);
     int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) return error_from_errno(errno, writing);
+    if (fd < 0) return failed(path, errno, writing);
     bool regular = false;
-    int error = check_opened(fd, writing, regular);
+    int error = check_opened(path, fd, writing, regular);
     if (error == 0 && truncating && regular && ftruncate(fd, 0) != 0)
-        error = error_from_errno(errno, true);
+        error = failed(path, errno, true);
     if (error == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-        error = error_from_errno(errno, writing);
+        error = failed(path, errno, writing);
     if (error != 0) {
         close(fd);
         return error;
     }
-    files[number] = {mode, fd, 0, regular};
+    files[number] = {mode, fd, 0, regular, path};
     return 0;
 }
 
@@ -291,7 +310,47 @@ int error_from_errno(int host_errno, bool writing) {
     return DEVICE_IO_ERROR;
 }
 
+namespace {
+
+// A host path with its last component matched without regard to case; a new
+// file keeps the name as given.
+int resolve_host_path(std::string_view name, bool creating, std::string& host_path) {
+    size_t slash = name.rfind('/');
+    std::string dir = slash == name.npos ? "." : slash == 0 ? "/" : std::string(name.substr(0, slash));
+    std::string last(slash == name.npos ? name : name.substr(slash + 1));
+    std::error_code ec;
+    if (last.empty() || last == "." || last == "..") return failed(name, EISDIR, creating);
+    if (!std::filesystem::is_directory(dir, ec))
+        return failed(name, std::filesystem::exists(dir, ec) ? ENOTDIR : ENOENT, creating);
+    std::string found;
+    if (!find_entry(dir, last, found)) found = last;
+    host_path = std::string(name.substr(0, slash == name.npos ? 0 : slash + 1)) + found;
+    return 0;
+}
+
+}  // namespace
+
+void files_use_host_paths(bool on) { host_paths = on; }
+
+int find_program_file(const std::string& path, std::string& found) {
+    std::error_code ec;
+    for (const std::string& candidate : {path, path + ".BAS"}) {
+        if (int error = resolve_host_path(candidate, false, found)) return error;
+        if (std::filesystem::exists(found, ec) && !std::filesystem::is_directory(found, ec)) return 0;
+    }
+    return failed(path, std::filesystem::is_directory(path, ec) ? EISDIR : ENOENT, false);
+}
+
+void note_host_failure(std::string_view path, int host_errno) {
+    last_failure = {std::string(path), host_errno};
+}
+
+std::string host_failure_message() {
+    return last_failure.path + ": " + std::strerror(last_failure.host_errno);
+}
+
 int resolve_dos_name(std::string_view name, bool creating, std::string& host_path) {
+    if (host_paths) return resolve_host_path(name, creating, host_path);
     std::string root;
     std::vector<std::string> parts;
     if (int error = split_dos_name(name, false, root, parts)) return error;
@@ -333,7 +392,7 @@ int file_read_block(int number, char* buffer, int size, int& count) {
             count = static_cast<int>(n);
             return 0;
         }
-        if (errno != EINTR) return error_from_errno(errno, false);
+        if (errno != EINTR) return failed(f->name, errno, false);
     }
 }
 
@@ -361,10 +420,10 @@ int file_write_text(int number, std::string_view bytes) {
             // Take back what got out of these bytes: the file ends with the
             // last whole line written before them, whether the operator
             // retries (they are written whole) or gives up.
-            int error = error_from_errno(errno, true);
+            int error = failed(f->name, errno, true);
             off_t at = lseek(f->fd, -static_cast<off_t>(done), SEEK_CUR);
             if (f->regular && done > 0 && (at < 0 || ftruncate(f->fd, at) != 0))
-                return error_from_errno(errno, true);
+                return failed(f->name, errno, true);
             return error;
         }
         done += static_cast<size_t>(n);
@@ -380,8 +439,8 @@ int file_put_record(int number, long record, const void* bytes) {
     ssize_t n;
     do n = host_pwrite(f->fd, bytes, static_cast<size_t>(f->record_length), at);
     while (n < 0 && errno == EINTR);
-    if (n < 0) return error_from_errno(errno, true);
-    return n == f->record_length ? 0 : 61;
+    if (n < 0) return failed(f->name, errno, true);
+    return n == f->record_length ? 0 : failed(f->name, ENOSPC, true);
 }
 
 int file_get_record(int number, long record, void* bytes) {
@@ -393,7 +452,7 @@ int file_get_record(int number, long record, void* bytes) {
     ssize_t n;
     do n = host_pread(f->fd, bytes, static_cast<size_t>(f->record_length), at);
     while (n < 0 && errno == EINTR);
-    return n < 0 ? error_from_errno(errno, false) : 0;
+    return n < 0 ? failed(f->name, errno, false) : 0;
 }
 
 int file_put_records(int number, long first, long count, const void* bytes) {
@@ -407,8 +466,8 @@ int file_put_records(int number, long first, long count, const void* bytes) {
         ssize_t n = host_pwrite(f->fd, static_cast<const char*>(bytes) + done, size - done,
                            at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return error_from_errno(errno, true);
-        if (n == 0) return 61;
+        if (n < 0) return failed(f->name, errno, true);
+        if (n == 0) return failed(f->name, ENOSPC, true);
         done += static_cast<size_t>(n);
     }
     return 0;
@@ -426,7 +485,7 @@ int file_get_records(int number, long first, long count, void* bytes, long& got)
         ssize_t n = host_pread(f->fd, static_cast<char*>(bytes) + done, size - done,
                           at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return error_from_errno(errno, false);
+        if (n < 0) return failed(f->name, errno, false);
         if (n == 0) break;
         done += static_cast<size_t>(n);
     }
@@ -448,11 +507,11 @@ void file_close_all() {
 int file_delete(std::string_view name) {
     std::string path;
     if (int error = resolve_dos_name(name, false, path)) return error;
-    if (int injected = injected_errno(FAULT_FILE_DELETE)) return error_from_errno(injected, true);
+    if (int injected = injected_errno(FAULT_FILE_DELETE)) return failed(path, injected, true);
     struct stat info {};
-    if (lstat(path.c_str(), &info) != 0) return error_from_errno(errno, true);
+    if (lstat(path.c_str(), &info) != 0) return failed(path, errno, true);
     if (S_ISDIR(info.st_mode)) return FILE_NOT_FOUND;
-    return unlink(path.c_str()) == 0 ? 0 : error_from_errno(errno, true);
+    return unlink(path.c_str()) == 0 ? 0 : failed(path, errno, true);
 }
 
 int list_directory(std::string_view wildcard_name, std::vector<std::string>& names) {

@@ -96,11 +96,17 @@ ssize_t host_write(const char* bytes, size_t size) {
 // A printer file that is the program being read gets none of the report: it
 // is refused as a file already open.
 int write_held() {
-    if (printer.seekable && file_is_input(printer.fd)) return FILE_ALREADY_OPEN;
+    if (printer.seekable && file_is_input(printer.fd)) {
+        note_host_failure(printer.path, EBUSY);
+        return FILE_ALREADY_OPEN;
+    }
     size_t done = 0;
     while (done < printer.held.size()) {
         ssize_t n = host_write(printer.held.data() + done, printer.held.size() - done);
-        if (n < 0) return keep_unwritten(done, printer_error(errno));
+        if (n < 0) {
+            note_host_failure(printer.path, errno);
+            return keep_unwritten(done, printer_error(errno));
+        }
         done += static_cast<size_t>(n);
     }
     printer.held.clear();
@@ -111,15 +117,23 @@ int write_held() {
 // is not ready rather than a program that hangs; then writes block as usual.
 int open_printer() {
     size_t none = 0;
-    if (injected_fault(FAULT_PRINTER_OPEN, none)) return PRINTER_OUT_OF_PAPER;
+    if (int injected = injected_fault(FAULT_PRINTER_OPEN, none)) {
+        note_host_failure(printer.path, injected);
+        return PRINTER_OUT_OF_PAPER;
+    }
     int fd = open(printer.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) return PRINTER_OUT_OF_PAPER;
+    if (fd < 0) {
+        note_host_failure(printer.path, errno);
+        return PRINTER_OUT_OF_PAPER;
+    }
     struct stat info {};
     if (fstat(fd, &info) != 0 || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        note_host_failure(printer.path, errno);
         close(fd);
         return DEVICE_IO_ERROR;
     }
     if (file_is_input(fd)) {
+        note_host_failure(printer.path, EBUSY);
         close(fd);
         return FILE_ALREADY_OPEN;
     }

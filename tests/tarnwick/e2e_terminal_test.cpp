@@ -118,7 +118,8 @@ TEST(E2eTerminal, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
     ASSERT_TRUE(t.wait_for("PRESS ENTER TO EXIT PROGRAM"));
     t.tmux({"send-keys", "-t", "t", "Enter"});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    t.tmux({"send-keys", "-t", "t", "stty -a > after.txt; echo DONE", "Enter"});
+    // The quotes keep the typed line from showing the word the output shows.
+    t.tmux({"send-keys", "-t", "t", "stty -a > after.txt; echo DO''NE", "Enter"});
     ASSERT_TRUE(t.wait_for("DONE"));
     EXPECT_EQ(read_file(dir.file("before.txt")), read_file(dir.file("after.txt")));
 }
