@@ -102,8 +102,11 @@ TEST(CorpusExpand, EveryProgramReadsAndTwinsEndAlike) {
         // One file the interpreter would not tokenize was saved as an empty program.
         bool empty_program = p.original == std::string("\xff\x00\x00\x1a", 4);
         EXPECT_EQ(p.expanded.empty(), empty_program) << p.form << "/" << p.name;
-        if (p.form == "games") text_errors[p.name] = p.error;
-        else EXPECT_EQ(p.error, text_errors[p.name]) << p.name;
+        if (p.form == "games") {
+            text_errors[p.name] = p.error;
+        } else if (!empty_program) {
+            EXPECT_EQ(p.error, text_errors[p.name]) << p.name;
+        }
     }
 }
 

@@ -117,8 +117,8 @@ TEST(XrefCollect, NamesAndReservedWordsAreKeyedBySlot) {
                                xrf_record(2 - 32767, 20));
     xref_session words(4);
     words.collect({{10, {"PRINT ABS(X)"}}});
-    EXPECT_EQ(xref.slots_used, 158);
-    EXPECT_EQ(words.xrf(), xrf_record(110 - 32767, 10) + xrf_record(1 - 32767, 10));
+    EXPECT_EQ(xref.slots_used, RESERVED_WORD_COUNT);
+    EXPECT_EQ(words.xrf(), xrf_record(116 - 32767, 10) + xrf_record(1 - 32767, 10));
 }
 
 TEST(XrefCollect, The501stEntryEndsTheRunWithError6) {
@@ -149,9 +149,9 @@ TEST(XrefCollect, NamesOf255CharactersAndEveryReservedWord) {
     reserved_word_table table;
     load_reserved_words(table);
     std::vector<scanned_line> lines;
-    for (int row = 1; row <= 158; ++row) lines.push_back({row, {std::string(table.rows[row].word) + " 1"}});
+    for (int row = 1; row <= RESERVED_WORD_COUNT; ++row) lines.push_back({row, {std::string(table.rows[row].word) + " 1"}});
     EXPECT_EQ(words.collect(lines), -1);
-    for (int row = 1; row <= 158; ++row) {
+    for (int row = 1; row <= RESERVED_WORD_COUNT; ++row) {
         bool listed = table.rows[row].word_class != 0;
         EXPECT_EQ(std::string(xref.names[row]), listed ? table.rows[row].word : "") << row;
         EXPECT_EQ(xref.slots[row].ref_count, listed ? 1 : 0) << row;
