@@ -109,7 +109,7 @@ bool confirm_input_file() {
     if (error == 0 && state.reader_status == 0) end_run();
     // A text program is read line by line from file 1; a tokenized one is
     // opened by its reader.
-    if (error == 0 && state.format_byte <= 0xFC) error = file_open_input(INPUT_FILE, state.input_file_spec);
+    if (error == 0 && state.format_byte <= FORMAT_TEXT_LIMIT) error = file_open_input(INPUT_FILE, state.input_file_spec);
     if (error == 0) return true;
     file_access_dialogue(error);
     return false;
