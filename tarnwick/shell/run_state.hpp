@@ -62,6 +62,7 @@ struct run_state {
     // The last error-text lookup, and the input-program error that ended the run.
     std::string error_text;
     int logic_error_code = 0;
+    long logic_error_line = -1;  // the line an error of a line that cannot be written names
 
     // Settings.
     int alarm_count = 3;

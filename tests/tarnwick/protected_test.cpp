@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 
 #include "corpus.hpp"
 #include "platform/clock.hpp"
@@ -125,6 +126,31 @@ TEST(Protected, InterpreterSavedProgramsGiveTheSameFilesInEveryOption) {
             EXPECT_FALSE(q.frames.find("SUCCESSFULLY PROCESSED") == std::string::npos &&
                          q.frames.find("error - check logic or data") == std::string::npos)
                 << names[i] << " keys " << keys;
+        }
+    }
+}
+
+// The commands run the same reader: each gives the same output for a protected
+// program as for its plain save (the reports' date and time made alike).
+TEST(Protected, CommandsGiveTheSameOutputAsForThePlainSave) {
+    static const std::regex clock("[0-9][0-9]-[0-9][0-9]-[0-9]{4} @ [0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
+    const std::vector<std::vector<std::string>> commands = {
+        {"expand"}, {"lines"}, {"names"}, {"words"}, {"compress"}, {"compress", "--remove-unreferenced"}};
+    for (const char* name : {"HELLO.BAS", "BAGELS.BAS"}) {
+        std::string plain = read_file(corpus_dir() + "/tokenized/" + name);
+        for (const auto& words : commands) {
+            std::string outputs[2];
+            for (int form = 0; form < 2; ++form) {
+                temp_dir dir;
+                write_file(dir.file("P.BAS"), form == 0 ? plain : protect(plain));
+                std::vector<std::string> args = words;
+                for (const char* a : {"-o", "OUT", "P.BAS"}) args.push_back(a);
+                run_result r = run_tarnwick("", dir.path, args);
+                EXPECT_EQ(r.status, 0) << name << " " << words[0] << " " << r.err;
+                outputs[form] = std::regex_replace(read_file(dir.file("OUT")), clock, "DATE @ TIME");
+            }
+            EXPECT_FALSE(outputs[0].empty()) << name << " " << words[0];
+            EXPECT_EQ(outputs[1], outputs[0]) << name << " " << words[0];
         }
     }
 }

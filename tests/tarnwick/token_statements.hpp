@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "interpreter_tokens.hpp"
+
 
 // The statements of each line of a tokenized program, as token bytes: split
 // at the colons outside literals, remarks and DATA items, without blanks
@@ -16,12 +18,10 @@
 // the spellings the reader writes by design.
 using line_statements = std::vector<std::pair<unsigned, std::vector<std::string>>>;
 
-inline size_t operand_size(unsigned char c) {
-    if (c == 0x0F || c >= 0xFD) return 1;
-    if (c == 0x0B || c == 0x0C || c == 0x0D || c == 0x0E || c == 0x1C) return 2;
-    if (c == 0x1D) return 4;
-    if (c == 0x1F) return 8;
-    return 0;
+// The bytes a token's operand takes, the second code of a two-byte keyword
+// included.
+inline size_t operand_bytes(unsigned char c) {
+    return c >= 0xFD ? 1 : static_cast<size_t>(operand_size(c));
 }
 
 inline void end_statement(std::vector<std::string>& statements, std::string& statement) {
@@ -53,7 +53,7 @@ inline line_statements statements_by_line(const std::string& file) {
             } else if (data) {
                 statement += char(c);
             } else if (c != ' ') {
-                size_t n = std::min(operand_size(c), file.size() - q - 1);
+                size_t n = std::min(operand_bytes(c), file.size() - q - 1);
                 statement += file.substr(q, n + 1);
                 q += n;
                 remark = c == 0x8F;
