@@ -40,18 +40,6 @@ const escape_key ESCAPE_KEYS[] = {
     {"[18~", 65}, {"[19~", 66}, {"[20~", 67}, {"[21~", 68},
 };
 
-// Waits until a key can be read; a resize meanwhile redraws the screen.
-void wait_for_key_or_resize() {
-    for (;;) {
-        int wake = console_wake_fd();
-        pollfd p[2] = {{keyboard.fd, POLLIN, 0}, {wake, POLLIN, 0}};
-        int n = poll(p, wake >= 0 ? 2 : 1, -1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n > 0 && wake >= 0 && p[1].revents) console_woken();
-        if (n <= 0 || p[0].revents) return;
-    }
-}
-
 // One byte, or -1 at the end of the input; with wait_ms >= 0 also -1 when
 // nothing arrives in time.
 int next_byte(int wait_ms = -1) {
@@ -62,14 +50,15 @@ int next_byte(int wait_ms = -1) {
     if (wait_ms >= 0) {
         pollfd p{keyboard.fd, POLLIN, 0};
         if (poll(&p, 1, wait_ms) <= 0) return -1;
-    } else {
-        wait_for_key_or_resize();
     }
     for (;;) {
         unsigned char byte;
         ssize_t n = read(keyboard.fd, &byte, 1);
         if (n == 1) return byte;
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR) {
+            console_after_signal();
+            continue;
+        }
         return -1;
     }
 }
@@ -167,7 +156,10 @@ void keyboard_open_memory(const std::string& keys) {
 std::string keyboard_wait() {
     // What the printer holds is on paper before anyone is asked for a key. A
     // failure here leaves it held; the program's own next send meets it again.
-    printer_flush();
+    printer_flush_before_wait();
+    // A screen that can no longer be written has no one to answer it: the run
+    // ends as it does at the end of the input.
+    if (console_error() != 0) return "";
     return keyboard.terminal ? terminal_key() : piped_key();
 }
 
