@@ -72,6 +72,9 @@ struct run_state {
     int32_t input_bytes_read = 0;  // bytes read from the current file so far
     int32_t input_base = 0;        // file offset of input_buffer[0]
     int32_t source_line = 0;
+    // The last piece taken filled the line buffer without reaching the line's
+    // end: the next piece is more of the same physical line, not a new one.
+    bool line_continues = false;
     include_record include_stack[INCLUDE_LIMIT];
     int include_depth = 0;
 
@@ -118,6 +121,7 @@ struct run_state {
 
     // Labels and jumps still waiting for their label.
     label_record* label_list = nullptr;
+    label_record* waiting_labels = nullptr;  // defined, waiting for the next line written
     pending_reference* pending_list = nullptr;
     // The newest label of each name, so that a lookup does not walk the list.
     std::unordered_map<std::string_view, label_record*> label_index;

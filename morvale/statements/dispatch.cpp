@@ -1,5 +1,6 @@
 #include "statements/dispatch.hpp"
 
+#include <cctype>
 #include <cstring>
 
 #include "core/diagnostics.hpp"
@@ -127,6 +128,43 @@ bool dispatch_first_word(run_state& run, bracket_line& line) {
     return false;
 }
 
+// Whether one of the statements of text begins with IF: a one-line IF runs
+// everything behind its THEN, colons included, only when its condition holds.
+bool holds_one_line_if(const char* text) {
+    bool quoted = false;
+    bool statement_start = true;
+    for (const char* p = text; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == ':') {
+            statement_start = true;
+        } else if (statement_start && !is_blank_or_control(c)) {
+            if (p[0] == 'I' && p[1] == 'F' && !std::isalnum(static_cast<unsigned char>(p[2])) &&
+                p[2] != '.')
+                return true;
+            statement_start = false;
+        }
+    }
+    return false;
+}
+
+// The statements in front of a call are written first as a line of their own,
+// unless they hold a one-line IF: the call belongs to that IF and is written
+// into its line.
+void translate_call_line(run_state& run, char* line, int length, char* keyword) {
+    int colon = find_last_outside(line, ':', length - 1);
+    if (colon >= 1) {
+        line[colon] = 0;
+        if (holds_one_line_if(line)) {
+            call_statement(run, line, line + colon + 1, keyword);
+            return;
+        }
+        line[colon] = ':';
+    }
+    call_statement(run, nullptr, split_leading_statements(run, line, length), keyword);
+}
+
 }  // namespace
 
 void translate_bracket_line(run_state& run, char* line, int length) {
@@ -135,9 +173,7 @@ void translate_bracket_line(run_state& run, char* line, int length) {
     bracket_line prepared{line, length, last_word_start(line, length)};
     if (dispatch_keyword_word(run, prepared)) return;
     if (dispatch_first_word(run, prepared)) return;
-    char* keyword = prepared.keyword();
-    char* text = split_leading_statements(run, line, length);
-    call_statement(run, text, keyword);
+    translate_call_line(run, line, length, prepared.keyword());
 }
 
 char* split_leading_statements(run_state& run, char* text, int length) {

@@ -40,7 +40,8 @@ procedure_record* declare_procedure(run_state& run, const char* name) {
 }
 
 // Items are split at commas outside quotes and parentheses; "V:X" is kind V
-// and name X, anything else kind blank and the item as written, blanks kept.
+// and name X, anything else kind blank and the item as its name. Blanks around
+// an item (A$, V:N) belong to neither its kind nor its name.
 void store_parameters(run_state& run, procedure_record& record, char* list) {
     if (*list == 0) return;
     char* item = list;
@@ -48,14 +49,16 @@ void store_parameters(run_state& run, procedure_record& record, char* list) {
         int end = find_outside(item, ',');
         bool last = item[end] == 0;
         item[end] = 0;
-        bool has_kind = item[0] != 0 && item[1] == ':';
-        char* name = save_text(has_kind ? item + 2 : item);
+        char* written = skip_blanks(item);
+        trim_trailing_blanks(written);
+        bool has_kind = written[0] != 0 && written[1] == ':';
+        char* name = save_text(has_kind ? skip_blanks(written + 2) : written);
         if (!name) {
             report_error(run, "Out of Memory");
             return;
         }
         record.parameter_names[count] = name;
-        record.parameter_kinds[count] = has_kind ? item[0] : ' ';
+        record.parameter_kinds[count] = has_kind ? written[0] : ' ';
         if (last) return;
         item += end + 1;
     }
