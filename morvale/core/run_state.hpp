@@ -113,6 +113,8 @@ struct run_state {
     std::unordered_map<std::string_view, procedure_record*> procedure_index;
     procedure_record* error_procedure = nullptr;
     bool inside_procedure = false;
+    int32_t procedure_line = 0;        // source line of the PROCEDURE open now
+    bool skipping_definition = false;  // dropping a procedure declared a second time
     // The header lines open the first initialisation block, so that a source
     // that starts with a procedure jumps over it instead of running into it.
     bool inside_initial = true;

@@ -286,12 +286,16 @@ TEST(CaseBlocks, SelectionTooLongForOneLineNeverMatches) {
 }
 
 TEST(CaseBlocks, ThousandsOfUnclosedBlocks) {
-    // Blocks still open at the end are not reported; their jumps keep the
-    // placeholder and every record is freed.
+    // Blocks still open at the end are reported once per CASE, at its line;
+    // their jumps keep the placeholder and every record is freed.
     std::string source;
-    for (int i = 0; i < 3000; ++i) source += "CASE K OF]\r\n1,2 :]\r\n";
+    std::string reports;
+    for (int i = 0; i < 3000; ++i) {
+        source += "CASE K OF]\r\n1,2 :]\r\n";
+        reports += "CASE statement without matching CEND in line " + std::to_string(2 * i + 1) + "\r\n";
+    }
     case_run r = translate(source);
-    expect_diagnostics(r, "");
+    expect_diagnostics(r, reports);
     std::string tail = numbered(15005, " IF (K=1) OR (K=2) THEN ELSE GO TO 65529") +
                        numbered(15010, " IF (K=1) OR (K=2) THEN ELSE GO TO 65529") +
                        numbered(15015, "END") + "\x1a";
