@@ -171,9 +171,11 @@ void program_statement(run_state& run) {
 
 void procedure_statement(run_state& run, char* text) {
     console_text("\r\n");
-    // Whatever ran before (an initialisation block, the main program) jumps
-    // over the procedure.
-    if (run.inside_initial) initend_statement(run);
+    // Whatever ran before (an initialisation block, the main program, plain
+    // lines after an INITEND or between procedures) jumps over the procedure.
+    // A jump that nothing has taken yet is simply held on.
+    if (!run.inside_procedure && (run.inside_initial || run.next_line_jump == NO_PLACEHOLDER))
+        initend_statement(run);
     hold_jump_over_procedure(run);
     if (run.inside_procedure) {
         emit_fixed_line(run, " return");

@@ -99,6 +99,14 @@ TEST(Procedures, InitendLeadsToTheNextLineWrittenOutsideAProcedure) {
     r = translate("INITIAL]\r\nA=1\r\nINITEND]\r\n");
     EXPECT_EQ(r.output, header_lines() + numbered(15, "A=1") + numbered(20, "GOTO    25") +
                             ending(25));
+    // Plain lines in front of a procedure jump over it, wherever they stand.
+    r = translate("INITIAL]\r\nA=1\r\nINITEND]\r\nPRINT A\r\nPROCEDURE P]\r\nPEND]\r\n"
+                  "PRINT 2\r\nPROCEDURE Q]\r\nPEND]\r\nPRINT 3\r\n");
+    EXPECT_EQ(r.output, header_lines() + numbered(15, "A=1") + numbered(20, "GOTO    25") +
+                            numbered(25, "PRINT A") + numbered(30, "GOTO   105") +
+                            numbered(100, "RETURN") + numbered(105, "PRINT 2") +
+                            numbered(110, "GOTO   205") + numbered(200, "RETURN") +
+                            numbered(205, "PRINT 3") + ending(210));
     // Lines between two INITIAL] lines are not jumped over.
     r = translate("INITEND]\r\nINITIAL]\r\nA=1\r\nINITIAL]\r\nB=2\r\n");
     EXPECT_EQ(r.output, header_lines() + numbered(15, "GOTO    20") + numbered(20, "A=1") +
