@@ -65,8 +65,13 @@ const std::vector<translation>& translations() {
 }  // namespace
 
 TEST(TranslatedPrograms, EverySourceTranslatesBothWays) {
-    // The fourteen sources, each with and without /X.
-    EXPECT_EQ(translations().size(), 28u);
+    // Every source, each with and without /X.
+    size_t sources = 0;
+    for (const char* source_dir : SOURCE_DIRS)
+        for (const fs::directory_entry& e : fs::directory_iterator(repository_dir() / source_dir))
+            if (e.path().extension() == ".SBL") ++sources;
+    EXPECT_GE(sources, 20u);
+    EXPECT_EQ(translations().size(), 2 * sources);
 }
 
 TEST(TranslatedPrograms, JumpsAreTheOnesTheInterpreterTokenizes) {
