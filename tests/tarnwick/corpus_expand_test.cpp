@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <map>
-#include <thread>
 
 #include "corpus.hpp"
 #include "reader_harness.hpp"
@@ -122,14 +120,7 @@ TEST(CorpusExpand, ExpandedProgramsBehaveAsTheOriginalsInTheInterpreter) {
     std::vector<comparison> comparisons;
     for (const auto& p : expanded_corpus())
         if (p.error.empty()) comparisons.push_back({&p, answers_of(p.name), {}, {}});
-    std::atomic<size_t> next{0};
-    std::vector<std::thread> workers;
-    unsigned count = std::max(2u, std::thread::hardware_concurrency());
-    for (unsigned i = 0; i < count; ++i)
-        workers.emplace_back([&] {
-            for (size_t j; (j = next++) < comparisons.size();) compare_in_interpreter(comparisons[j]);
-        });
-    for (auto& w : workers) w.join();
+    in_parallel(comparisons.size(), [&](size_t i) { compare_in_interpreter(comparisons[i]); });
     int compared = 0;
     for (const auto& c : comparisons) {
         // A file the interpreter does not load as a program proves nothing.
