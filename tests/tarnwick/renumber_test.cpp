@@ -13,6 +13,7 @@
 
 #include "corpus.hpp"
 #include "command_harness.hpp"
+#include "interpreter_tokens.hpp"
 #include "reader_harness.hpp"
 
 namespace {
@@ -59,17 +60,6 @@ void renumber_here(renumber_job& job) {
     job.renumbered = read_file(dir.file("OUT.BAS"));
 }
 
-// Operand sizes of the number tokens after their code.
-size_t operand_size(unsigned char c) {
-    switch (c) {
-        case 0x0B: case 0x0C: case 0x0D: case 0x0E: case 0x1C: return 2;
-        case 0x0F: return 1;
-        case 0x1D: return 4;
-        case 0x1F: return 8;
-        default: return 0;
-    }
-}
-
 // Every line of a tokenized save as its number followed by the line-number
 // operands (0x0E) the interpreter's tokenizer marked in it.
 std::vector<std::vector<long>> line_numbers_of(const std::string& bytes) {
@@ -98,7 +88,7 @@ std::vector<std::vector<long>> line_numbers_of(const std::string& bytes) {
             } else if (c >= 0xFD) {
                 p += 2;
             } else {
-                p += 1 + operand_size(c);
+                p += 1 + static_cast<size_t>(operand_size(c));
             }
         }
         ++p;
