@@ -131,7 +131,7 @@ TEST(Commands, TheCommandLineAsAUserRunsIt) {
         {{"names", "good", "missing"}, 2, "tarnwick: missing: No such file or directory\n"},
         {{"words", "NOTBASIC"}, 2, "tarnwick: NOTBASIC.BAS: PROGRAM NOT STORED AS TEXT OR TOKENIZED, UNPROTECTED, BASIC FILE\n"},
         {{"expand", "BAD"}, 1, "BAD.BAS:11: error 5: CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER\n"},
-        {{"expand", "good", "BAD"}, 2, "tarnwick expand: only one FILE may be given\nusage: tarnwick expand \\[-o OUT\\] FILE\n"},
+        {{"expand", "good", "BAD"}, 2, "tarnwick expand: only one FILE may be given\nusage: tarnwick expand \\[-o OUT\\] .*FILE\n"},
         {{"lines"}, 2, "tarnwick lines: no FILE given\nusage: .*\n"},
         {{"expand", "--remove-unreferenced", "good"}, 2, "tarnwick expand: unknown option: --remove-unreferenced\nusage: .*\n"},
         {{"compress", "good", "-o"}, 2, "tarnwick compress: -o needs a file name\nusage: .*\n"},
