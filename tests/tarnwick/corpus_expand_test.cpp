@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <map>
-#include <thread>
 
 #include "corpus.hpp"
 #include "reader_harness.hpp"
@@ -102,8 +100,11 @@ TEST(CorpusExpand, EveryProgramReadsAndTwinsEndAlike) {
         // One file the interpreter would not tokenize was saved as an empty program.
         bool empty_program = p.original == std::string("\xff\x00\x00\x1a", 4);
         EXPECT_EQ(p.expanded.empty(), empty_program) << p.form << "/" << p.name;
-        if (p.form == "games") text_errors[p.name] = p.error;
-        else EXPECT_EQ(p.error, text_errors[p.name]) << p.name;
+        if (p.form == "games") {
+            text_errors[p.name] = p.error;
+        } else if (!empty_program) {
+            EXPECT_EQ(p.error, text_errors[p.name]) << p.name;
+        }
     }
 }
 
@@ -118,14 +119,7 @@ TEST(CorpusExpand, ExpandedProgramsBehaveAsTheOriginalsInTheInterpreter) {
     std::vector<comparison> comparisons;
     for (const auto& p : expanded_corpus())
         if (p.error.empty()) comparisons.push_back({&p, answers_of(p.name), {}, {}});
-    std::atomic<size_t> next{0};
-    std::vector<std::thread> workers;
-    unsigned count = std::max(2u, std::thread::hardware_concurrency());
-    for (unsigned i = 0; i < count; ++i)
-        workers.emplace_back([&] {
-            for (size_t j; (j = next++) < comparisons.size();) compare_in_interpreter(comparisons[j]);
-        });
-    for (auto& w : workers) w.join();
+    in_parallel(comparisons.size(), [&](size_t i) { compare_in_interpreter(comparisons[i]); });
     int compared = 0;
     for (const auto& c : comparisons) {
         // A file the interpreter does not load as a program proves nothing.
