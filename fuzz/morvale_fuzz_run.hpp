@@ -120,13 +120,15 @@ inline std::string plain_run(uint8_t argument, uint8_t seed) {
     return lines;
 }
 
-// At most 64 statements, so that one run stays short: a megabyte at worst.
+// At most 64 statements and about 96 KB, so that one run stays short: that is
+// still three output blocks, with jumps patched far behind the buffer.
 constexpr size_t STATEMENT_LIMIT = 64;
+constexpr size_t SOURCE_LIMIT = 96 * 1024;
 
 inline std::string generated_source(const uint8_t* data, size_t size) {
     std::string source;
     if (size > 2 * STATEMENT_LIMIT) size = 2 * STATEMENT_LIMIT;
-    for (size_t i = 0; i + 1 < size; i += 2) {
+    for (size_t i = 0; i + 1 < size && source.size() < SOURCE_LIMIT; i += 2) {
         if (data[i] < 0xC0) source += statement(data[i], data[i + 1]);
         else source += plain_run(data[i + 1], data[i]);
     }

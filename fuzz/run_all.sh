@@ -20,14 +20,42 @@ declare -A seeds=(
     [morvale_faults]="tests/morvale/programs docs/examples"
     [tarnwick_detokenizer]="tests/corpus"
     [tarnwick_normaliser]="tests/corpus"
+    [tarnwick_line_numbers]="tests/corpus"
+    [tarnwick_data_names]="tests/corpus"
+    [tarnwick_reserved_words]="tests/corpus"
+    [tarnwick_compress]="tests/corpus"
+    [tarnwick_session]="build-fuzz/seeds/tarnwick_session"
 )
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || mapfile -t targets < <(printf '%s\n' "${!seeds[@]}" | sort)
+# By default every target of the table whose source is here.
+[ ${#targets[@]} -gt 0 ] ||
+    mapfile -t targets < <(for t in "${!seeds[@]}"; do [ -f "fuzz/$t.cpp" ] && echo "$t"; done | sort)
 
 dir=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DFUZZ=ON -DBUILD_TESTING=OFF -DWARNINGS_AS_ERRORS=ON >/dev/null || exit 1
 cmake --build "$dir" -j "$jobs" --target "${targets[@]}" >"$dir/build.log" 2>&1 || { tail -30 "$dir/build.log"; exit 1; }
 mkdir -p "$dir/logs" "$dir/findings"
+
+# A tarnwick session input is framed: key count, fault count, keys, faults
+# (two bytes each), program. Its seeds are corpus programs run through each
+# option's questions, some with a few failures planned.
+session_seeds() {
+    local out=$dir/seeds/tarnwick_session n=0 keys program
+    mkdir -p "$out"
+    for program in tests/corpus/games/*.BAS tests/corpus/tokenized/*.BAS; do
+        n=$((n + 1))
+        [ $((n % 8)) = 0 ] || continue
+        for keys in ' 1NPROG\r\r\r\r' ' 2PROG\r\r\r\r' ' 3PROG\r\r\r\r' ' 4PROG\r\r\r\r' \
+                    ' 5YYPROG\r\r\r\r\r' ' 1YPROG\r\r\rX\x1b\r'; do
+            local count
+            count=$(printf "$keys" | wc -c)
+            { printf "\\x$(printf %02x "$count")\\x04"; printf "$keys"
+              printf '\x10\x00\x20\x01\x08\x0a\x30\x04'; cat "$program"; } \
+                >"$out/$(basename "$program" .BAS)-${n}-$(printf "$keys" | cut -c2-3 | tr -dc 0-9A-Z)"
+        done
+    done
+}
+session_seeds
 
 status=0
 printf '%-24s %14s %s\n' target executions findings

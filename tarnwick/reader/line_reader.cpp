@@ -28,7 +28,7 @@ struct text_input {
 text_input input;
 detokenizer tokenized;
 
-bool is_tokenized() { return state.format_byte == FORMAT_TOKENIZED; }
+bool is_tokenized() { return stored_tokenized(state.format_byte); }
 
 // Makes a byte available unless the file has ended; false at its end.
 bool byte_ready() {

@@ -50,6 +50,9 @@ command_outcome file_failure() { return {COMMAND_FILE_FAILED, "tarnwick: " + hos
 // front of the line being read, or, for a line without, the number the reader
 // gives it.
 long line_met() {
+    // A line that could not be written is named by the error itself: the reader
+    // stopped before delivering it.
+    if (state.logic_error_line >= 0) return state.logic_error_line;
     const char* b = state.line_buffer;
     int p = 1;
     while (p <= state.raw_length && static_cast<unsigned char>(b[p]) <= ' ') ++p;
@@ -64,6 +67,7 @@ long line_met() {
 
 // The digits as they stand, which may be too many for a line number.
 std::string line_digits_met() {
+    if (state.logic_error_line >= 0) return "";
     const char* b = state.line_buffer;
     int p = 1;
     while (p <= state.raw_length && static_cast<unsigned char>(b[p]) <= ' ') ++p;
@@ -89,7 +93,7 @@ command_outcome statements_past_step(const program_run& run, const std::string& 
 
 command_outcome input_program_fault(const program_run& run) {
     int code = state.logic_error_code;
-    std::string text = "error " + std::to_string(code) + ": " + logic_error_text(code);
+    std::string text = "error " + std::to_string(code) + ": " + input_program_error_text();
     if (run.renumbered_copy && code == 5) return statements_past_step(run, text);
     std::string digits = line_digits_met();
     if (!digits.empty()) return {COMMAND_PROGRAM_ERROR, run.path + ":" + digits + ": " + text};

@@ -125,14 +125,19 @@ void file_access_dialogue(int error) {
     if (wait_key() == ESC_KEY) end_run();
 }
 
+std::string input_program_error_text() {
+    std::string text = logic_error_text(state.logic_error_code);
+    if (state.logic_error_line >= 0) text += " " + std::to_string(state.logic_error_line);
+    return text;
+}
+
 void input_program_error(int code, long line_number) {
     state.logic_error_code = code;
+    state.logic_error_line = line_number;
     screen_newline();
     screen_print_line("error - check logic or data");
     screen_newline();
-    std::string text = logic_error_text(code);
-    if (line_number >= 0) text += " " + std::to_string(line_number);
-    screen_print_line(text);
+    screen_print_line(input_program_error_text());
     end_run();
 }
 

@@ -53,6 +53,8 @@ void file_access_dialogue(int error);
 
 // The error screen; line_number, when given, follows the text.
 [[noreturn]] void input_program_error(int code, long line_number = -1);
+// The text of the input-program error that ended the run, with its line number.
+std::string input_program_error_text();
 // For states the other rules make impossible: the message, then a halt without
 // the exit prompt. The Parts with their own trap message pass it.
 [[noreturn]] void program_trap(const std::string& message = "PROGRAM TRAP REACHED");

@@ -10,6 +10,7 @@
 
 #include "corpus.hpp"
 #include "reader_harness.hpp"
+#include "token_statements.hpp"
 
 namespace {
 
@@ -131,4 +132,32 @@ TEST(CorpusExpand, ExpandedProgramsBehaveAsTheOriginalsInTheInterpreter) {
             << normalize_interpreter_output(c.expanded.text);
     }
     EXPECT_GE(compared, 100);
+}
+
+// What the interpreter makes of every expanded corpus program, text or
+// tokenized, is the original program: tokenized by the interpreter, the
+// statements carry the original's tokens, line splits aside.
+TEST(CorpusExpand, ExpandedProgramsTokenizeAsTheOriginals) {
+    if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
+    temp_dir dir;
+    std::string commands;
+    std::vector<const expanded_program*> checked;
+    for (const auto& p : expanded_corpus()) {
+        bool empty_program = read_file(corpus_dir() + "/tokenized/" + p.name) == std::string("\xff\x00\x00\x1a", 4);
+        if (!p.error.empty() || empty_program) continue;
+        std::string base = std::string(p.form == "games" ? "T" : "K") + std::to_string(checked.size());
+        write_file(dir.file(base + ".BAS"), p.expanded);
+        commands += "NEW\r\nLOAD \"" + base + ".BAS\"\r\nSAVE \"" + base + ".TOK\"\r\n";
+        checked.push_back(&p);
+    }
+    run_result r = run_program(pcbasic_program(), {"--interface=none"}, commands + "SYSTEM\r\n", dir.path, 600);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_GE(checked.size(), 100u);
+    for (size_t i = 0; i < checked.size(); ++i) {
+        const expanded_program& p = *checked[i];
+        std::string base = std::string(p.form == "games" ? "T" : "K") + std::to_string(i);
+        for (const std::string& m : statement_mismatches(read_file(corpus_dir() + "/tokenized/" + p.name),
+                                                         read_file(dir.file(base + ".TOK"))))
+            ADD_FAILURE() << p.form << "/" << p.name << " " << m;
+    }
 }
