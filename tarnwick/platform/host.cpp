@@ -25,15 +25,11 @@ const char HELP_TEXT[] =
     "       tarnwick [--drive=X:DIR]... [--] COMMAND [options] FILE...\n"
     "Expands, cross-references or compresses a line-numbered BASIC program: from a\n"
     "menu on an 80 x 25 screen (keys may come from a pipe), or as one COMMAND.\n"
-    "\n"
     "  --drive=X:DIR      drive X: is the directory DIR (C: is the working directory)\n"
     "  --printer=PATH     append printer output to PATH instead of LPT1.PRN\n"
-    "  --help, --version  show this text or the version and exit\n"
-    "  --                 end of the options\n"
-    "\n"
+    "  --help, --version  show this text or the version and exit; -- ends the options\n"
     "The menu writes TEMPFILE.BAS (options 1, 5), LINENOS.XRF (2-4), TEMPCOMP.BAS\n"
-    "(5) and appends reports to the printer file. Without a terminal the screen is\n"
-    "a transcript: its 25 rows and a form-feed line each time a key is awaited.\n"
+    "(5) and appends reports to the printer file.\n"
     "Exit status: menu 0 at every end of a run, 1 keyboard input ended or a bad\n"
     "option; commands 0 done, 1 an error in the program, 2 a file or usage error.\n";
 const char MORE_TEXT[] = "More: man tarnwick\n";
