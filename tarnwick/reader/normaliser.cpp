@@ -1,5 +1,6 @@
 #include "reader/normaliser.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -18,9 +19,9 @@ bool one_of(std::string_view set, char c) { return set.find(c) != std::string_vi
 
 // The position of the next double quote after p, or 0.
 int closing_quote(int p) {
-    for (int q = p + 1; q <= state.raw_length; ++q)
-        if (state.line_buffer[q] == '"') return q;
-    return 0;
+    const char* from = state.line_buffer + p + 1;
+    const void* quote = std::memchr(from, '"', static_cast<size_t>(std::max(state.raw_length - p, 0)));
+    return quote ? static_cast<int>(static_cast<const char*>(quote) - state.line_buffer) : 0;
 }
 
 // Squeezes the blanks from position p (a blank, beyond position 1). Returns

@@ -1,7 +1,8 @@
 #include "reader/statement_scanner.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
-#include <string>
 
 #include "reader/expanded_writer.hpp"
 #include "reader/keyword_tests.hpp"
@@ -17,9 +18,9 @@ bool at_most_blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 // The position of the next double quote after p up to `to`, or 0.
 int next_quote(int p, int to) {
-    for (int q = p + 1; q <= to; ++q)
-        if (state.line_buffer[q] == '"') return q;
-    return 0;
+    const char* from = state.line_buffer + p + 1;
+    const void* quote = std::memchr(from, '"', static_cast<size_t>(std::max(to - p, 0)));
+    return quote ? static_cast<int>(static_cast<const char*>(quote) - state.line_buffer) : 0;
 }
 
 void take_statement(int from, int to) {
@@ -58,9 +59,7 @@ bool data_takes_rest(int q) {
 
 // The next line number after a colon, the one the next statement carries.
 void number_next_statement() {
-    std::string digits = std::to_string(state.current_line_key + LINE_KEY_OFFSET);
-    std::memcpy(state.line_digits, digits.data(), digits.size());
-    state.line_digits_length = static_cast<int>(digits.size());
+    set_line_digits(state.current_line_key + LINE_KEY_OFFSET);
     state.previous_line_key = state.current_line_key;
 }
 
