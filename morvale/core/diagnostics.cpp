@@ -7,6 +7,7 @@
 #include "platform/console.hpp"
 
 int report_error(run_state& run, const char* message) {
+    ++run.diagnostics_reported;
     // A message may quote a whole source line; the buffer holds the longest.
     char text[LINE_CAPACITY * 2 + 64];
     std::snprintf(text, sizeof text, "%s in line %ld", message, static_cast<long>(run.source_line));

@@ -74,6 +74,8 @@ int translate_program(run_state& run, const char* first_argument) {
     int exit_code = 0;
     try {
         run_translation(run, first_argument);
+        // A script looks at the map only when the status says there is something in it.
+        if (run.diagnostics_reported > 0) exit_code = 1;
     } catch (const run_stopped& stop) {
         exit_code = stop.exit_code;
     }

@@ -124,6 +124,9 @@ struct run_state {
     // The newest waiting jump of each label name; each chains to the older ones.
     std::unordered_map<std::string_view, pending_reference*> pending_index;
 
+    // Diagnostics reported so far: a run that reported any ends with exit code 1.
+    long diagnostics_reported = 0;
+
     // Memory the host lets the buffers take; lowered by tests to force stream mode.
     size_t memory_available = SIZE_MAX;
 };

@@ -29,8 +29,9 @@ constexpr char HELP_TEXT[] =
     "  --help         show this text\n"
     "  --version      show the version\n"
     "\n"
-    "Exit status: 0 translated, 1 stopped at a diagnostic, 2 a file could not be\n"
-    "opened, created, read or written, or a bad host option.\n";
+    "Exit status: 0 translated without a diagnostic, 1 translated with diagnostics\n"
+    "(they are in the map file) or stopped at one, 2 a file could not be opened,\n"
+    "created, read or written, or a bad host option.\n";
 
 bool map_drive_option(const char* value) {
     return std::strlen(value) > 2 && value[1] == ':' && host_map_drive(value[0], value + 2);

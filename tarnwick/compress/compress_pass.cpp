@@ -149,5 +149,4 @@ void compress_pass(std::span<const int16_t> referenced_keys) {
     screen_newline();
     screen_print_line("COMPRESS PROCESSING FINISHED AT : " + state.finish_time);
     screen_print_line("COMPRESS PROCESSING STARTED  AT : " + state.start_time);
-    end_run();
 }

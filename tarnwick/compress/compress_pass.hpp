@@ -13,5 +13,5 @@
 std::span<const int16_t> referenced_line_keys();
 
 // referenced_keys: the keys of every line the program refers to, ascending
-// (the sorted reference table). Ends the run at the exit prompt.
-[[noreturn]] void compress_pass(std::span<const int16_t> referenced_keys);
+// (the sorted reference table). Returns when TEMPCOMP.BAS is complete.
+void compress_pass(std::span<const int16_t> referenced_keys);

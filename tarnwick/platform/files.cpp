@@ -47,10 +47,24 @@ struct open_file {
     file_mode mode = FILE_CLOSED;
     int fd = -1;
     int record_length = 0;
+    std::string name;  // as opened, for the failure record
+};
+
+struct failure_record {
+    std::string path;
+    int host_errno = 0;
 };
 
 drive_record drives[26];
 open_file files[FILE_NUMBERS + 1];
+bool host_paths = false;
+failure_record last_failure;
+
+// Notes the failure of an operation on name and gives its BASIC error number.
+int failed(std::string_view name, int host_errno, bool writing) {
+    note_host_failure(name, host_errno);
+    return error_from_errno(host_errno, writing);
+}
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
@@ -139,13 +153,14 @@ int open_numbered(int number, std::string_view name, int flags, bool creating, f
     std::string path;
     if (int error = resolve_dos_name(name, creating, path)) return error;
     int fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
-    if (fd < 0) return error_from_errno(errno, creating);
+    if (fd < 0) return failed(path, errno, creating);
     struct stat info {};
     if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         close(fd);
+        note_host_failure(path, EISDIR);
         return BAD_FILE_NAME;
     }
-    files[number] = {mode, fd, 0};
+    files[number] = {mode, fd, 0, path};
     return 0;
 }
 
@@ -212,7 +227,47 @@ int error_from_errno(int host_errno, bool writing) {
     return DEVICE_IO_ERROR;
 }
 
+namespace {
+
+// A host path with its last component matched without regard to case; a new
+// file keeps the name as given.
+int resolve_host_path(std::string_view name, bool creating, std::string& host_path) {
+    size_t slash = name.rfind('/');
+    std::string dir = slash == name.npos ? "." : slash == 0 ? "/" : std::string(name.substr(0, slash));
+    std::string last(slash == name.npos ? name : name.substr(slash + 1));
+    std::error_code ec;
+    if (last.empty() || last == "." || last == "..") return failed(name, EISDIR, creating);
+    if (!std::filesystem::is_directory(dir, ec))
+        return failed(name, std::filesystem::exists(dir, ec) ? ENOTDIR : ENOENT, creating);
+    std::string found;
+    if (!find_entry(dir, last, found)) found = last;
+    host_path = std::string(name.substr(0, slash == name.npos ? 0 : slash + 1)) + found;
+    return 0;
+}
+
+}  // namespace
+
+void files_use_host_paths(bool on) { host_paths = on; }
+
+int find_program_file(const std::string& path, std::string& found) {
+    std::error_code ec;
+    for (const std::string& candidate : {path, path + ".BAS"}) {
+        if (int error = resolve_host_path(candidate, false, found)) return error;
+        if (std::filesystem::exists(found, ec) && !std::filesystem::is_directory(found, ec)) return 0;
+    }
+    return failed(path, std::filesystem::is_directory(path, ec) ? EISDIR : ENOENT, false);
+}
+
+void note_host_failure(std::string_view path, int host_errno) {
+    last_failure = {std::string(path), host_errno};
+}
+
+std::string host_failure_message() {
+    return last_failure.path + ": " + std::strerror(last_failure.host_errno);
+}
+
 int resolve_dos_name(std::string_view name, bool creating, std::string& host_path) {
+    if (host_paths) return resolve_host_path(name, creating, host_path);
     std::string root;
     std::vector<std::string> parts;
     if (int error = split_dos_name(name, false, root, parts)) return error;
@@ -254,7 +309,7 @@ int file_read_block(int number, char* buffer, int size, int& count) {
             count = static_cast<int>(n);
             return 0;
         }
-        if (errno != EINTR) return error_from_errno(errno, false);
+        if (errno != EINTR) return failed(f->name, errno, false);
     }
 }
 
@@ -281,7 +336,7 @@ int file_write_text(int number, std::string_view bytes) {
         if (n < 0) {
             // Take back a partly written line, so that a retry writes it whole.
             if (done > 0) lseek(f->fd, -static_cast<off_t>(done), SEEK_CUR);
-            return error_from_errno(errno, true);
+            return failed(f->name, errno, true);
         }
         done += static_cast<size_t>(n);
     }
@@ -296,8 +351,8 @@ int file_put_record(int number, long record, const void* bytes) {
     ssize_t n;
     do n = pwrite(f->fd, bytes, static_cast<size_t>(f->record_length), at);
     while (n < 0 && errno == EINTR);
-    if (n < 0) return error_from_errno(errno, true);
-    return n == f->record_length ? 0 : 61;
+    if (n < 0) return failed(f->name, errno, true);
+    return n == f->record_length ? 0 : failed(f->name, ENOSPC, true);
 }
 
 int file_get_record(int number, long record, void* bytes) {
@@ -309,7 +364,7 @@ int file_get_record(int number, long record, void* bytes) {
     ssize_t n;
     do n = pread(f->fd, bytes, static_cast<size_t>(f->record_length), at);
     while (n < 0 && errno == EINTR);
-    return n < 0 ? error_from_errno(errno, false) : 0;
+    return n < 0 ? failed(f->name, errno, false) : 0;
 }
 
 int file_put_records(int number, long first, long count, const void* bytes) {
@@ -323,8 +378,8 @@ int file_put_records(int number, long first, long count, const void* bytes) {
         ssize_t n = pwrite(f->fd, static_cast<const char*>(bytes) + done, size - done,
                            at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return error_from_errno(errno, true);
-        if (n == 0) return 61;
+        if (n < 0) return failed(f->name, errno, true);
+        if (n == 0) return failed(f->name, ENOSPC, true);
         done += static_cast<size_t>(n);
     }
     return 0;
@@ -342,7 +397,7 @@ int file_get_records(int number, long first, long count, void* bytes, long& got)
         ssize_t n = pread(f->fd, static_cast<char*>(bytes) + done, size - done,
                           at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return error_from_errno(errno, false);
+        if (n < 0) return failed(f->name, errno, false);
         if (n == 0) break;
         done += static_cast<size_t>(n);
     }
@@ -365,9 +420,9 @@ int file_delete(std::string_view name) {
     std::string path;
     if (int error = resolve_dos_name(name, false, path)) return error;
     struct stat info {};
-    if (lstat(path.c_str(), &info) != 0) return error_from_errno(errno, true);
+    if (lstat(path.c_str(), &info) != 0) return failed(path, errno, true);
     if (S_ISDIR(info.st_mode)) return FILE_NOT_FOUND;
-    return unlink(path.c_str()) == 0 ? 0 : error_from_errno(errno, true);
+    return unlink(path.c_str()) == 0 ? 0 : failed(path, errno, true);
 }
 
 int list_directory(std::string_view wildcard_name, std::vector<std::string>& names) {

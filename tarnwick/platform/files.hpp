@@ -25,6 +25,20 @@ bool drive_map(char letter, const std::string& dir);
 // The BASIC error number for a host failure (errno) of a read or a write.
 int error_from_errno(int host_errno, bool writing);
 
+// A command run names its files by host path instead: "/" separates, no drive
+// letters, and only the last component is matched without regard to case.
+void files_use_host_paths(bool on);
+// The host path of the program file a command names: the path as given when
+// it is a file, otherwise with ".BAS" added; 0 or the BASIC error number.
+int find_program_file(const std::string& path, std::string& found);
+
+// The last file operation that failed on this host (the file layer, the
+// printer, a command's output): the path it acted on and the host's errno, so
+// that a run with nobody to answer a dialogue can say what failed.
+void note_host_failure(std::string_view path, int host_errno);
+// "PATH: reason", the reason in the host's words.
+std::string host_failure_message();
+
 // The host path of a DOS name; a component that exists in another case is used
 // as it exists, a new last component is written in upper case when creating.
 int resolve_dos_name(std::string_view name, bool creating, std::string& host_path);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/command_line.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
@@ -16,8 +17,10 @@ namespace {
 const char VERSION_TEXT[] = "tarnwick 1.0\n";
 const char HELP_TEXT[] =
     "Usage: tarnwick [--drive=X:DIR]... [--printer=PATH]\n"
+    "       tarnwick COMMAND [options] FILE...\n"
     "Expands, cross-references or compresses a line-numbered BASIC program.\n"
-    "The program is driven by its menu and prompts on an 80 x 25 screen.\n"
+    "Without a command the program is driven by its menu and prompts on an\n"
+    "80 x 25 screen; a command runs one job of the menu without them.\n"
     "\n"
     "  --drive=X:DIR    drive letter X names the host directory DIR\n"
     "                   (C: is the working directory)\n"
@@ -27,6 +30,8 @@ const char HELP_TEXT[] =
     "\n"
     "When standard output is not a terminal, the screen is written as a\n"
     "transcript: 25 lines and a form feed line each time a key is awaited.\n";
+
+void show_help() { std::cout << HELP_TEXT << "\n" << COMMANDS_HELP; }
 
 bool starts_with(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -47,7 +52,13 @@ std::string parse_drive(const std::string& value, host_options& options) {
 
 host_options parse_host_options(const std::vector<std::string>& args) {
     host_options options;
-    for (const std::string& arg : args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        // The first word that is no host option is the command.
+        if (!starts_with(arg, "--")) {
+            options.command.assign(args.begin() + static_cast<long>(i), args.end());
+            break;
+        }
         if (arg == "--help") {
             options.help = true;
         } else if (arg == "--version") {
@@ -56,10 +67,8 @@ host_options parse_host_options(const std::vector<std::string>& args) {
             options.error = parse_drive(arg.substr(8), options);
         } else if (starts_with(arg, "--printer=") && arg.size() > 10) {
             options.printer_path = arg.substr(10);
-        } else if (starts_with(arg, "--")) {
-            options.error = "tarnwick: unknown option: " + arg;
         } else {
-            options.error = "tarnwick: unexpected argument: " + arg;
+            options.error = "tarnwick: unknown option: " + arg;
         }
         if (!options.error.empty()) break;
     }
@@ -72,10 +81,15 @@ int tarnwick_main(int argc, char** argv) {
         std::cerr << options.error << "\n";
         return 1;
     }
-    if (options.help || options.version) {
-        std::cout << (options.help ? HELP_TEXT : VERSION_TEXT);
+    if (options.help) {
+        show_help();
         return 0;
     }
+    if (options.version) {
+        std::cout << VERSION_TEXT;
+        return 0;
+    }
+    if (!options.command.empty()) return command_main(options.command);
     std::error_code ec;
     drives_reset(std::filesystem::current_path(ec).string());
     for (const auto& [letter, dir] : options.drives)

@@ -12,6 +12,8 @@ struct host_options {
     std::vector<std::pair<char, std::string>> drives;
     std::string printer_path;
     std::string error;  // non-empty: the message for standard error
+    // The command line of a command (its word first), or empty for the menu.
+    std::vector<std::string> command;
 };
 
 host_options parse_host_options(const std::vector<std::string>& args);

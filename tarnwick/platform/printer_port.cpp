@@ -10,6 +10,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/files.hpp"
+
 namespace {
 
 constexpr int DEVICE_IO_ERROR = 57;
@@ -95,7 +97,10 @@ int write_held() {
     size_t done = 0;
     while (done < printer.held.size()) {
         ssize_t n = write(printer.fd, printer.held.data() + done, printer.held.size() - done);
-        if (n < 0) return keep_unwritten(done, printer_error(errno));
+        if (n < 0) {
+            note_host_failure(printer.path, errno);
+            return keep_unwritten(done, printer_error(errno));
+        }
         done += static_cast<size_t>(n);
     }
     printer.held.clear();
@@ -105,7 +110,10 @@ int write_held() {
 int send(std::string_view text, std::string_view line_end) {
     if (printer.fd < 0) {
         printer.fd = open(printer.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-        if (printer.fd < 0) return PRINTER_OUT_OF_PAPER;
+        if (printer.fd < 0) {
+            note_host_failure(printer.path, errno);
+            return PRINTER_OUT_OF_PAPER;
+        }
         printer.held.reserve(2 * HOLD_LIMIT);
     }
     size_t before = printer.held.size();

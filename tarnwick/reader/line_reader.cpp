@@ -72,6 +72,7 @@ void open_tokenized_program() {
     screen_print_line(std::string_view(tokenized.pending,
                                        static_cast<size_t>(pending_text_length(tokenized))));
     for (const char* message : LINE_TOO_LONG_MESSAGES) screen_print_line(message);
+    state.stop_text = LINE_TOO_LONG_MESSAGES[0];
     end_run();
 }
 

@@ -83,6 +83,7 @@ void clear_status_lines() {
 }
 
 void retry_dialogue(const std::string& message, retry_failure failure) {
+    if (state.unattended) end_unattended();
     const retry_rule& rule = RETRY_RULES[failure];
     clear_status_lines();
     screen_locate(25, 1);
@@ -128,7 +129,10 @@ void input_program_error(int code) {
     end_run();
 }
 
+void end_unattended() { throw run_end{END_FILE_FAILED}; }
+
 void program_trap(const std::string& message) {
+    state.stop_text = message;
     screen_newline();
     screen_print_line(message);
     halt_run();

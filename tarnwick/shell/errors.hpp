@@ -28,7 +28,11 @@ enum retry_failure {
 
 // The message on row 25, "CORRECT PROBLEM AND PRESS ANY KEY TO CONTINUE" on
 // row 24, a key: returns to retry, or ends the run on Esc.
+// An unattended run ends at once instead, as after Esc.
 void retry_dialogue(const std::string& message, retry_failure failure);
+// The end of an unattended run at a failed file or printer operation, which
+// the host layer has noted.
+[[noreturn]] void end_unattended();
 void clear_status_lines();
 
 // The read and write failure handlers: the dialogue, then the screen as it was

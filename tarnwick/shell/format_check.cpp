@@ -22,7 +22,7 @@ int check_program_format() {
         screen_clear();
         file_close_all();
         screen_newline();
-        screen_print_line("PROGRAM NOT STORED AS TEXT OR TOKENIZED, UNPROTECTED, BASIC FILE");
+        screen_print_line(NOT_A_PROGRAM_TEXT);
         return 0;
     }
     file_close(INPUT_FILE);

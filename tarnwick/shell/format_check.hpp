@@ -8,6 +8,8 @@ constexpr int FORMAT_NOT_BASIC = 0xFD;
 constexpr int FORMAT_PROTECTED = 0xFE;
 constexpr int FORMAT_TOKENIZED = 0xFF;
 
+inline const char NOT_A_PROGRAM_TEXT[] = "PROGRAM NOT STORED AS TEXT OR TOKENIZED, UNPROTECTED, BASIC FILE";
+
 // Sets format_byte, and reader_status to -1 (accepted) or 0 (rejected, with
 // its message shown); leaves the file closed. Returns the error number of a
 // failure to open or read the file, for the file-access dialogue.

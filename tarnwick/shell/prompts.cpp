@@ -98,24 +98,32 @@ void ask_input_drive() {
     }
 }
 
+int open_input_program() {
+    int error = check_program_format();
+    if (error != 0 || state.reader_status == 0) return error;
+    // A text program is read line by line from file 1; a tokenized one is
+    // opened by its reader.
+    if (state.format_byte <= FORMAT_TEXT_LIMIT) error = file_open_input(INPUT_FILE, state.input_file_spec);
+    return error;
+}
+
 bool confirm_input_file() {
     screen_newline();
     std::vector<std::string> names;
     int error = list_directory(state.input_file_spec, names);
     if (error == 0) {
         show_listing(names);
-        error = check_program_format();
+        error = open_input_program();
     }
     if (error == 0 && state.reader_status == 0) end_run();
-    // A text program is read line by line from file 1; a tokenized one is
-    // opened by its reader.
-    if (error == 0 && state.format_byte <= 0xFC) error = file_open_input(INPUT_FILE, state.input_file_spec);
     if (error == 0) return true;
     file_access_dialogue(error);
     return false;
 }
 
 std::string ask_drive_key() {
+    // Nobody answers an unattended run: its work files go on its work drive.
+    if (state.unattended) return state.work_drive;
     flush_type_ahead();
     for (;;) {
         std::string key = wait_key();

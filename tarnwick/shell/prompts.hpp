@@ -10,5 +10,8 @@ void ask_input_drive();
 // False after the file-access dialogue: the caller asks for the name again.
 // A rejected file ends the run.
 bool confirm_input_file();
+// The format check and, for a text program, its opening as file 1: 0 or the
+// error number; a rejected file leaves reader_status 0.
+int open_input_program();
 // The single-key drive answer of the work-file prompts: "" or a letter and ":".
 std::string ask_drive_key();

@@ -26,6 +26,14 @@ constexpr int OUTPUT_FILE = 2;
 constexpr int XREF_FILE = 3;
 
 struct run_state {
+    // A run without screen and keyboard (a command): a failure that would ask
+    // the operator ends the run instead, and the work files go on work_drive.
+    bool unattended = false;
+    std::string work_drive;
+    // What stopped a run early other than an input-program error (a trap, a
+    // tokenized line too long), for the message of an unattended run.
+    std::string stop_text;
+
     // The menu answers.
     int menu_option = 0;  // 1 to 5
     int run_mode = 0;     // 1 expand, 2 line numbers (also option 5), 3 data names, 4 reserved words

@@ -28,7 +28,8 @@ namespace {
 constexpr int CURSOR_TOP = 0;
 constexpr int CURSOR_BOTTOM = 7;
 
-// The end of a run without the exit prompt: files closed, nothing deleted.
+}  // namespace
+
 void close_everything() {
     close_reference_file();
     file_close_all();
@@ -43,6 +44,8 @@ void initialise() {
     screen_clear();
     screen_cursor_shape(CURSOR_TOP, CURSOR_BOTTOM);
 }
+
+namespace {
 
 void choose_input_program() {
     do {
@@ -79,12 +82,7 @@ void run() {
     main_menu();
     prepare_reference_tables(state.run_mode);
     choose_input_program();
-    create_work_file();
-    show_processing_line();
-    reading_pass();
-    run_summary();
-    if (state.menu_option == 5) compress_pass(referenced_line_keys());
-    printer_reset();
+    process_program();
     end_run();
 }
 
@@ -100,6 +98,18 @@ run_end_kind ending_of(Part part) {
 }
 
 }  // namespace
+
+void process_program() {
+    create_work_file();
+    show_processing_line();
+    reading_pass();
+    run_summary();
+    // The compress pass sends its listing itself and leaves the printer as it is.
+    if (state.menu_option == 5)
+        compress_pass(referenced_line_keys());
+    else
+        printer_reset();
+}
 
 void run_summary() {
     screen_clear();

@@ -8,6 +8,14 @@
 constexpr int EXIT_INPUT_ENDED = 1;
 
 int start_up();
+// Closes every file and the printer, deleting nothing.
+void close_everything();
+// A fresh run: files closed, the run state reset, the screen cleared.
+void initialise();
+// The run of the chosen option from the open input program on: the work file,
+// the reading pass, the summary, the report or the compress pass, the printer
+// reset. The menu run and the commands share it.
+void process_program();
 // Ends the run (run_end.hpp says how every run ends).
 void exit_prompt();
 // The start and finish times and the SUCCESSFULLY PROCESSED line.

@@ -27,6 +27,9 @@ void printer_failed(int error, printer_place place) {
         printer_wait_ready();
     } else if (error == PRINTER_OUT_OF_PAPER) {
         printer_not_ready();
+    } else if (state.unattended) {
+        printer_discard();
+        end_unattended();
     } else {
         screen_newline();
         screen_print_line("BASIC ERROR : " + basic_number(error) + " AT LINE NO. : " +
@@ -38,6 +41,10 @@ void printer_failed(int error, printer_place place) {
 }  // namespace
 
 void printer_not_ready() {
+    if (state.unattended) {
+        printer_discard();
+        end_unattended();
+    }
     screen_clear();
     beep();
     beep();

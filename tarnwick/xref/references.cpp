@@ -1,6 +1,5 @@
 #include "xref/references.hpp"
 
-#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -11,39 +10,55 @@
 namespace {
 
 constexpr int LINE_KEY_OFFSET = 32767;
-constexpr double LAST_LINE_NUMBER = 65529;
 
-enum keyword_kind { NOT_A_KEYWORD, LIST_KEYWORD, SINGLE_KEYWORD };
-
-struct line_number_keyword {
-    std::string_view word;
-    keyword_kind kind;
+// The words after which the interpreter reads numbers as line numbers, as its
+// tokenizer stores them (GOTO 100, ON X GOSUB 10,20, IF ERL=100 THEN 200).
+constexpr std::string_view LINE_NUMBER_KEYWORDS[] = {
+    "GOTO", "GOSUB", "RESUME", "THEN", "ELSE", "ERL", "RESTORE", "RETURN", "RUN",
 };
 
-// The words after which a statement names line numbers: a list after GOTO and
-// GOSUB (ON X GOTO 10,20), one number after the others.
-const line_number_keyword LINE_NUMBER_KEYWORDS[] = {
-    {"GOTO", LIST_KEYWORD},     {"GOSUB", LIST_KEYWORD},    {"RESUME", SINGLE_KEYWORD},
-    {"THEN", SINGLE_KEYWORD},   {"ELSE", SINGLE_KEYWORD},   {"ERL", SINGLE_KEYWORD},
-    {"RESTORE", SINGLE_KEYWORD}, {"RETURN", SINGLE_KEYWORD}, {"RUN", SINGLE_KEYWORD},
-};
+// Between a keyword and its line numbers, and between the numbers of a list,
+// the tokenizer lets pass blanks, operators, separators and brackets; any other
+// character ends the list.
+constexpr std::string_view KEEPS_LINE_NUMBERS = " +-=/\\^*<>,;#()[";
 
-// The statement being scanned: a working copy (positions from 0) and the scan
-// position of the word loop.
+// The tokenizer reads at most five digits of a line number, and stops before a
+// fifth that would take it past 65529: GOTO 65530 names lines 6553 and 0.
+constexpr int LINE_NUMBER_DIGITS = 5;
+constexpr long LAST_FOUR_DIGITS = 6552;
+
+// The statement being scanned, positions from 0: the statement as handed on
+// (`raw`), the working copy with only words left (`text`), and the state of
+// the word loop.
 struct statement_scan {
+    char raw[NAME_LIMIT + 1];
     char text[NAME_LIMIT + 1];
     int length;
     int position;
     int16_t line_key;
+    bool line_numbers_follow;  // a number here is a line number
+    int number_end;            // where the last number read ended, -1 for none
 };
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return c >= 'A' && c <= 'Z'; }
 bool is_word_character(char c) { return c == '.' || c == '&' || is_digit(c) || is_letter(c); }
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool is_name_character(char c) { return c == '.' || is_digit(c) || is_letter(upper(c)); }
+bool is_hex_digit(char c) { return is_digit(c) || (c >= 'A' && c <= 'F'); }
+bool is_octal_digit(char c) { return c >= '0' && c <= '7'; }
 
 bool starts_with(const statement_scan& s, const char* prefix) {
     size_t n = std::strlen(prefix);
     return static_cast<size_t>(s.length) >= n && std::memcmp(s.text, prefix, n) == 0;
+}
+
+// Whether the statement as handed on holds `text` at position p, in either case.
+bool raw_spells(const statement_scan& s, int p, std::string_view text) {
+    if (p + static_cast<int>(text.size()) > s.length) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (upper(s.raw[p + static_cast<int>(i)]) != text[i]) return false;
+    return true;
 }
 
 // A remark or DATA keyword of n letters at the start: the keyword alone, or
@@ -61,7 +76,9 @@ void mark_keyword(statement_scan& s, const char* keyword, int n) {
 
 // Remarks and DATA statements become their keyword alone; literals and
 // trailing remarks become blanks, and so does every character that cannot be
-// part of a word: what is left is words separated by blanks.
+// part of a word: what is left is words separated by blanks. Letters left in
+// lower case (behind a DATA statement on the same line) are read as capitals,
+// as the interpreter reads every keyword and name.
 void normalise_statement(statement_scan& s) {
     if (s.length > 0 && s.text[0] == '\'') {
         std::memcpy(s.text, "REM", 3);
@@ -89,52 +106,124 @@ void normalise_statement(statement_scan& s) {
             s.length = p;
         }
     }
-    for (int p = 0; p < s.length; ++p)
-        if (!is_word_character(s.text[p])) s.text[p] = ' ';
+    for (int p = 0; p < s.length; ++p) {
+        char c = upper(s.text[p]);
+        s.text[p] = is_word_character(c) ? c : ' ';
+    }
     while (s.length > 0 && s.text[s.length - 1] == ' ') --s.length;
 }
 
+// Skips the blanks before the next word. A character of the statement among
+// them that the tokenizer does not let pass ends a list of line numbers; a
+// literal changes nothing.
+void skip_blanks(statement_scan& s) {
+    while (s.position < s.length && s.text[s.position] == ' ') {
+        char c = s.raw[s.position];
+        if (c == '"') {
+            ++s.position;
+            while (s.position < s.length && s.raw[s.position] != '"') ++s.position;
+        } else if (KEEPS_LINE_NUMBERS.find(c) == std::string_view::npos) {
+            s.line_numbers_follow = false;
+        }
+        ++s.position;
+    }
+}
+
 std::string_view next_word(statement_scan& s) {
-    while (s.position < s.length && s.text[s.position] == ' ') ++s.position;
     int start = s.position;
     while (s.position < s.length && s.text[s.position] != ' ') ++s.position;
     return {s.text + start, static_cast<size_t>(s.position - start)};
 }
 
-long digit_value(char c) {
-    if (is_digit(c)) return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 99;
+// GO followed by blanks and TO or SUB, where the tokenizer stores GOTO or
+// GOSUB: GO SUB with one blank, whatever follows; GO TO with one blank when no
+// name character follows TO; GO, two blanks or more and TO, whatever follows
+// (GO  TOTAL is GOTO TAL). The scan goes on behind the keyword.
+std::string_view wide_jump_keyword(statement_scan& s) {
+    const int p = s.position;
+    if (raw_spells(s, p, " SUB")) {
+        s.position = p + 4;
+        return "GOSUB";
+    }
+    if (raw_spells(s, p, " TO") && !(p + 3 < s.length && is_name_character(s.raw[p + 3]))) {
+        s.position = p + 3;
+        return "GOTO";
+    }
+    if (raw_spells(s, p, "  ")) {
+        int q = p;
+        while (q < s.length && s.raw[q] == ' ') ++q;
+        if (raw_spells(s, q, "TO")) {
+            s.position = q + 2;
+            return "GOTO";
+        }
+    }
+    return "GO";
 }
 
-// The number a word stands for, as BASIC's VAL reads it: &H hex, &O or &
-// octal, or a decimal number with an optional E or D exponent; reading stops
-// at the first character that does not fit.
-double basic_value(std::string_view word) {
-    size_t p = 0;
-    if (!word.empty() && word[0] == '&') {
-        int base = 8;
-        p = 1;
-        if (p < word.size() && (word[p] == 'H' || word[p] == 'O')) base = word[p++] == 'H' ? 16 : 8;
-        double value = 0;
-        for (; p < word.size() && digit_value(word[p]) < base; ++p)
-            value = value * base + static_cast<double>(digit_value(word[p]));
-        return value;
+// A number's characters as the tokenizer reads them from p: &H hex, &O or &
+// octal, or decimal digits with one point and an E or D exponent (an E before
+// L or Q is a keyword's: 100ELSE, 1EQV). Returns the position after it.
+int number_end(const statement_scan& s, int p) {
+    const char* t = s.text;
+    if (t[p] == '&') {
+        ++p;
+        if (p < s.length && t[p] == 'H') {
+            for (++p; p < s.length && is_hex_digit(t[p]);) ++p;
+            return p;
+        }
+        if (p < s.length && t[p] == 'O') ++p;
+        while (p < s.length && is_octal_digit(t[p])) ++p;
+        return p;
     }
-    double value = 0;
-    for (; p < word.size() && is_digit(word[p]); ++p) value = value * 10 + (word[p] - '0');
-    if (p < word.size() && word[p] == '.') {
-        double scale = 0.1;
-        for (++p; p < word.size() && is_digit(word[p]); ++p, scale /= 10)
-            value += (word[p] - '0') * scale;
+    bool point = false, exponent = false;
+    for (; p < s.length; ++p) {
+        char c = t[p];
+        if (c == '.' && !point && !exponent) {
+            point = true;
+        } else if ((c == 'E' || c == 'D') && !exponent) {
+            if (c == 'E' && p + 1 < s.length && (t[p + 1] == 'L' || t[p + 1] == 'Q')) break;
+            exponent = true;
+        } else if (!is_digit(c)) {
+            break;
+        }
     }
-    if (p + 1 < word.size() && (word[p] == 'E' || word[p] == 'D') && is_digit(word[p + 1])) {
-        int exponent = 0;
-        for (++p; p < word.size() && is_digit(word[p]) && exponent < 1000; ++p)
-            exponent = exponent * 10 + (word[p] - '0');
-        value *= std::pow(10.0, exponent);
+    return p;
+}
+
+// One line number from p, as the tokenizer reads it: digits, blanks between
+// them allowed (GOTO 1 00 is GOTO 100). Returns the position after the last
+// digit.
+int read_line_number(const statement_scan& s, int p, long& number) {
+    number = 0;
+    int digits = 0, end = p;
+    while (p < s.length && digits < LINE_NUMBER_DIGITS) {
+        if (is_digit(s.raw[p])) {
+            number = number * 10 + (s.raw[p] - '0');
+            end = ++p;
+            if (++digits == LINE_NUMBER_DIGITS - 1 && number > LAST_FOUR_DIGITS) break;
+        } else if (s.raw[p] == ' ') {
+            ++p;
+        } else {
+            break;
+        }
     }
-    return value;
+    return end;
+}
+
+// The number that stands before a comparison with ERL (100=ERL, 100<>ERL):
+// the program names that line as much as ERL=100 does, so that a compress
+// that joined it away would change what the comparison finds.
+bool compared_with_erl(const statement_scan& s, int end) {
+    int p = end;
+    while (p < s.length && s.raw[p] == ' ') ++p;
+    int relations = 0;
+    while (p < s.length && (s.raw[p] == '=' || s.raw[p] == '<' || s.raw[p] == '>')) {
+        ++p;
+        ++relations;
+    }
+    while (p < s.length && s.raw[p] == ' ') ++p;
+    return relations > 0 && raw_spells(s, p, "ERL") &&
+           !(p + 3 < s.length && is_name_character(s.raw[p + 3]));
 }
 
 void copy_name(char* name, std::string_view word) {
@@ -166,27 +255,9 @@ int data_name_slot(std::string_view word) {
     input_program_error(6);
 }
 
-// Enters one reference of the statement's line: the word is a line number
-// (run mode 2), a data name (3) or a reserved word (4, its row number given).
-void record_reference(run_state& run, const statement_scan& s, std::string_view word,
-                      int reserved_row) {
-    int slot;
-    int16_t key;
-    if (run.run_mode == 2) {
-        double line_number = std::floor(basic_value(word) + 0.5);
-        // A number above the last line number cannot be a line number.
-        if (!(line_number <= LAST_LINE_NUMBER)) return;
-        key = static_cast<int16_t>(static_cast<int>(line_number) - LINE_KEY_OFFSET);
-        slot = line_number_slot(key);
-    } else if (run.run_mode == 3) {
-        slot = data_name_slot(word);
-        key = static_cast<int16_t>(slot - LINE_KEY_OFFSET);
-    } else {
-        slot = reserved_row;
-        copy_name(xref.names[slot], word);
-        xref.slots_used = RESERVED_WORD_COUNT;
-        key = static_cast<int16_t>(slot - LINE_KEY_OFFSET);
-    }
+// Counts the statement's line as one more referencing the entry in the slot
+// and writes its record, once per line.
+void enter_reference(run_state& run, const statement_scan& s, int slot, int16_t key) {
     reference_slot& entry = xref.slots[slot];
     entry.key = key;
     entry.entry_slot = static_cast<int16_t>(slot);
@@ -198,22 +269,93 @@ void record_reference(run_state& run, const statement_scan& s, std::string_view 
     if (run.menu_option != 5) write_reference_record(key, s.line_key);
 }
 
-keyword_kind line_number_keyword_kind(std::string_view word) {
-    for (const auto& k : LINE_NUMBER_KEYWORDS)
-        if (word == k.word) return k.kind;
-    return NOT_A_KEYWORD;
+void record_line_number(run_state& run, const statement_scan& s, long number) {
+    if (run.run_mode != 2) return;
+    auto key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
+    enter_reference(run, s, line_number_slot(key), key);
 }
 
-// The line numbers after a keyword (run mode 2): a list, or one number. Returns
-// the word that ends them when it begins with a letter, to be scanned as any
-// other word; an empty word when the statement has ended.
-std::string_view record_line_numbers(run_state& run, statement_scan& s, keyword_kind kind) {
-    for (;;) {
-        std::string_view word = next_word(s);
-        if (word.empty() || word[0] > '@') return word;
-        record_reference(run, s, word, 0);
-        if (kind == SINGLE_KEYWORD) return next_word(s);
+// A data name (run mode 3) or a reserved word in its table row (run mode 4).
+void record_word(run_state& run, const statement_scan& s, std::string_view word, int reserved_row) {
+    int slot = reserved_row;
+    if (run.run_mode == 3) {
+        slot = data_name_slot(word);
+    } else {
+        copy_name(xref.names[slot], word);
+        xref.slots_used = RESERVED_WORD_COUNT;
     }
+    enter_reference(run, s, slot, static_cast<int16_t>(slot - LINE_KEY_OFFSET));
+}
+
+bool is_line_number_keyword(std::string_view word) {
+    for (std::string_view k : LINE_NUMBER_KEYWORDS)
+        if (word == k) return true;
+    return false;
+}
+
+// The line numbers at the scan position, where a keyword has made numbers line
+// numbers: as many as follow (GOTO 65530 gives two), a point between them
+// skipped as the tokenizer skips it.
+void scan_line_numbers(run_state& run, statement_scan& s) {
+    while (s.position < s.length) {
+        if (is_digit(s.text[s.position])) {
+            long number;
+            s.position = read_line_number(s, s.position, number);
+            record_line_number(run, s, number);
+        } else if (s.text[s.position] == '.') {
+            ++s.position;
+        } else {
+            break;
+        }
+    }
+    s.number_end = s.position;
+}
+
+// A number where no keyword asked for a line number: skipped, but a line named
+// in a comparison with ERL is recorded. A word written right behind it
+// (1THEN, 100ELSE) is read as the next word.
+void scan_number(run_state& run, statement_scan& s) {
+    int start = s.position;
+    s.position = number_end(s, start);
+    if (s.text[start] != '&' && compared_with_erl(s, s.position)) {
+        long number;
+        if (read_line_number(s, start, number) == s.position) record_line_number(run, s, number);
+    }
+    s.number_end = s.position;
+}
+
+// Inside an IF statement, which runs to the end of the line: a remark takes
+// the rest of it, DATA items the rest of their statement.
+void skip_remark_or_data(statement_scan& s, std::string_view word) {
+    if (word == "REM") {
+        s.position = s.length;
+        return;
+    }
+    while (s.position < s.length && s.raw[s.position] != ':') {
+        if (s.raw[s.position] == '"') {
+            ++s.position;
+            while (s.position < s.length && s.raw[s.position] != '"') ++s.position;
+        }
+        ++s.position;
+    }
+}
+
+// A word beginning with a letter: a keyword, a reserved word or a name.
+void scan_word(run_state& run, statement_scan& s) {
+    const bool glued = s.position == s.number_end;
+    std::string_view word = next_word(s);
+    if (word == "GO") word = wide_jump_keyword(s);
+    s.line_numbers_follow = is_line_number_keyword(word);
+    if (word == "REM" || word == "DATA") skip_remark_or_data(s, word);
+    if (run.run_mode == 2) return;
+    word_match match = classify_word(xref.reserved, word);
+    if (!match.found) {
+        // A name written right behind a number (1TO3) counts with the number.
+        if (run.run_mode == 3 && !glued) record_word(run, s, word, 0);
+        return;
+    }
+    if (run.run_mode == 4 && xref.reserved.rows[match.row].word_class != 0)
+        record_word(run, s, word, match.row);
 }
 
 }  // namespace
@@ -221,30 +363,22 @@ std::string_view record_line_numbers(run_state& run, statement_scan& s, keyword_
 void collect_references(run_state& run, const char* statement, int length, int16_t line_key) {
     statement_scan s;
     s.length = length < 0 ? 0 : length > NAME_LIMIT ? NAME_LIMIT : length;
+    std::memcpy(s.raw, statement, static_cast<size_t>(s.length));
     std::memcpy(s.text, statement, static_cast<size_t>(s.length));
     s.position = 0;
     s.line_key = line_key;
+    s.line_numbers_follow = false;
+    s.number_end = -1;
     normalise_statement(s);
-    std::string_view word = next_word(s);
-    while (!word.empty()) {
-        if (word[0] < 'A') {
-            word = next_word(s);
-            continue;
-        }
-        int row = 0;
-        if (run.run_mode != 2) {
-            word_match match = classify_word(xref.reserved, word);
-            if (!match.found) {
-                if (run.run_mode == 3) record_reference(run, s, word, 0);
-                word = next_word(s);
-                continue;
-            }
-            row = match.row;
-        }
-        bool listed = row > 0 && xref.reserved.rows[row].word_class != 0;
-        if (run.run_mode == 4 && listed) record_reference(run, s, word, row);
-        keyword_kind kind = line_number_keyword_kind(word);
-        word = kind != NOT_A_KEYWORD && run.run_mode == 2 ? record_line_numbers(run, s, kind)
-                                                         : next_word(s);
+    for (;;) {
+        skip_blanks(s);
+        if (s.position >= s.length) return;
+        char c = s.text[s.position];
+        if (is_letter(c))
+            scan_word(run, s);
+        else if (c != '&' && s.line_numbers_follow)
+            scan_line_numbers(run, s);
+        else
+            scan_number(run, s);
     }
 }

@@ -150,6 +150,36 @@ TEST(Output, LastLineEndingInPlusIsKept) {
                                                    "\x1a");
 }
 
+// The status tells a script whether the map holds anything: 0 a clean
+// translation, 1 an output written with diagnostics (batch, or any key but N),
+// and 1 when the operator answered N.
+TEST(ExitStatus, TellsWhetherTheTranslationReportedAnything) {
+    struct status_case {
+        const char* source;
+        const char* argument;
+        const char* keys;
+        int status;
+    };
+    const status_case cases[] = {
+        {"X=1\r\n", "PROG,OUT,OUT", "", 0},
+        {"X=1\r\nELSE]\r\nY=2\r\n", "PROG/B,OUT,OUT", "", 1},
+        {"X=1\r\nELSE]\r\nY=2\r\n", "PROG,OUT,OUT", "y", 1},
+        {"X=1\r\nELSE]\r\nY=2\r\n", "PROG,OUT,OUT", "n", 1},
+        {"X=1\r\nELSE]\r\nY=2\r\n", "PROG/B,OUT,NUL", "", 1},
+    };
+    for (const status_case& c : cases) {
+        temp_dir dir;
+        write_file(dir.file("PROG.SBL"), c.source);
+        run_result r = run_program(PROGRAM_BIN, {c.argument}, c.keys, dir.path);
+        EXPECT_EQ(r.status, c.status) << c.argument << " " << c.keys;
+        std::string output = read_file(dir.file("OUT.BAS"));
+        EXPECT_EQ(output.substr(output.size() - 7), " END\r\n\x1a") << c.argument;
+        if (c.status == 1 && file_exists(dir.file("OUT.XMP"))) {
+            EXPECT_EQ(read_file(dir.file("OUT.XMP")).substr(0, 26), "Unmatched ELSE] in line 2\r");
+        }
+    }
+}
+
 TEST(Failures, MissingSourceTouchesNothing) {
     temp_dir dir;
     write_file(dir.file("NOPE.BAS"), "old");

@@ -30,7 +30,8 @@ TEST(Dispatch, UnknownCallIsReportedWithItsLine) {
     temp_dir dir;
     write_file(dir.file("PROG.SBL"), "X=1\r\n]\r\nprint \"a\":show(1,2)]\r\n");
     translation t = translate_in(dir, "PROG,,PROG/B;");
-    EXPECT_EQ(t.exit_code, 0);
+    // The output is written, with diagnostics: status 1 tells a script to look at the map.
+    EXPECT_EQ(t.exit_code, 1);
     EXPECT_NE(t.console.find("\r\n not in procedure list in line 2\r\n"), std::string::npos);
     EXPECT_NE(t.console.find("\r\nSHOW not in procedure list in line 3\r\n"), std::string::npos);
     std::string diagnostics =
@@ -61,7 +62,7 @@ TEST(Diagnostics, AnyOtherKeyGoesOn) {
     write_file(dir.file("PROG.SBL"), "a]\r\nb]\r\nY=2\r\n");
     // 'y' for the first question; the end of the input answers the second.
     translation t = translate_in(dir, "PROG;", "y");
-    EXPECT_EQ(t.exit_code, 0);
+    EXPECT_EQ(t.exit_code, 1);
     EXPECT_EQ(read_file(dir.file("PROG.BAS")),
               header_lines() + numbered(15, "Y=2") + numbered(20, "END") + "\x1a");
 }

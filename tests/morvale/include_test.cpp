@@ -185,7 +185,8 @@ TEST_P(IncludeName, OpensTheRightFileOrSaysWhichNameFailed) {
     files sources = NAME_FILES;
     sources["PROG.SBL"] = c.statement + "\r\n";
     result r = translate_files(sources, c.argument.empty() ? "PROG,,PROG/B" : c.argument);
-    EXPECT_EQ(r.t.exit_code, 0);
+    bool reported = c.expected.find(" open error ") != std::string::npos;
+    EXPECT_EQ(r.t.exit_code, reported ? 1 : 0);
     const std::string& output = r.output;
     const std::string& map = r.map;
     if (c.expected.find(" open error ") == std::string::npos) {

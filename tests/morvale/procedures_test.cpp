@@ -171,7 +171,7 @@ TEST_P(ProcedureFailure, ReportsAndRecovers) {
     EXPECT_EQ(r.output, header_lines() + c.body + ending(c.end));
     std::string diagnostics = c.diagnostics;
     EXPECT_EQ(r.map.substr(0, diagnostics.size() + 7), diagnostics + "DECLARE");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, diagnostics.empty() ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Procedures, ProcedureFailure, testing::ValuesIn(FAILURES),

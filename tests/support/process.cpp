@@ -9,11 +9,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 bool spawn_child(child_process& child, const std::string& bin,
                  const std::vector<std::string>& args, const std::string& cwd,
@@ -145,4 +148,15 @@ std::string run_in_interpreter(const std::string& dir, const std::string& name,
         out = eol == std::string::npos ? "" : out.substr(eol + 1);
     }
     return out;
+}
+
+void in_parallel(size_t count, const std::function<void(size_t)>& job) {
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
+    unsigned threads = std::max(2u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < threads; ++i)
+        workers.emplace_back([&] {
+            for (size_t j; (j = next++) < count;) job(j);
+        });
+    for (auto& w : workers) w.join();
 }

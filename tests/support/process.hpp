@@ -2,6 +2,8 @@
 // pipe, files in a temporary directory) and read what it left behind.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,3 +56,7 @@ std::string corpus_dir();
 // (one per line) and returns what the program printed, the RUN echo removed.
 std::string run_in_interpreter(const std::string& dir, const std::string& name,
                                const std::vector<std::string>& answers, int timeout_seconds = 60);
+
+// Runs job(0) to job(count - 1) on as many threads as the machine has cores (at
+// least two), for checks that wait on one interpreter run after another.
+void in_parallel(size_t count, const std::function<void(size_t)>& job);

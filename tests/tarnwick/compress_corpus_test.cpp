@@ -5,16 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <regex>
 #include <set>
-#include <thread>
 
 #include "compress_harness.hpp"
 #include "corpus.hpp"
+#include "interpreter_tokens.hpp"
 
 namespace {
 
@@ -108,38 +107,31 @@ TEST(CorpusCompress, CompressedProgramsBehaveAsTheOriginalsInTheInterpreter) {
     for (const auto& p : compressed_corpus())
         if (p.error.empty() && answers_of(p.name))
             comparisons.push_back({&p, answers_of(p.name), {}, {}});
-    std::atomic<size_t> next{0};
-    std::vector<std::thread> workers;
-    unsigned count = std::max(2u, std::thread::hardware_concurrency());
-    for (unsigned i = 0; i < count; ++i)
-        workers.emplace_back([&] {
-            for (size_t j; (j = next++) < comparisons.size();)
-                compare_in_interpreter(comparisons[j]);
-        });
-    for (auto& w : workers) w.join();
+    in_parallel(comparisons.size(), [&](size_t i) { compare_in_interpreter(comparisons[i]); });
     for (const auto& c : comparisons)
         EXPECT_EQ(without_error_lines(c.original), without_error_lines(c.compressed))
             << c.program->form << "/" << c.program->name;
     EXPECT_GE(comparisons.size(), 100u);
 }
 
-TEST(CorpusCompress, RemovingUnreferencedNumbersKeepsExactlyTheReferencedOnes) {
+// The lines compress keeps numbered are exactly the lines the interpreter's own
+// tokens jump to (the line-number operands of the tokenized twin), so that no
+// rule of reference collection can join a jump target away unnoticed.
+TEST(CorpusCompress, TheLinesKeptNumberedAreTheOnesTheInterpreterJumpsTo) {
     int checked = 0;
-    for (const auto& name : corpus_program_names("games")) {
-        option_5_run r = run_option_5(read_file(corpus_dir() + "/games/" + name), "NY");
-        if (!r.error.empty()) continue;
-        ++checked;
-        // The table of the run just ended still holds what it referred to.
-        std::set<long> referenced;
-        for (int16_t key : referenced_line_keys()) referenced.insert(key + 32767L);
-        std::set<long> expected, numbered;
-        for (const auto& l : dos_split(r.tempfile))
-            if (referenced.count(std::stol(l))) expected.insert(std::stol(l));
-        for (const auto& l : dos_split(r.tempcomp)) {
-            ASSERT_FALSE(l.empty()) << name;
-            if (l[0] != ' ') numbered.insert(std::stol(l));
+    for (const char* form : CORPUS_FORMS)
+        for (const auto& name : corpus_program_names(form)) {
+            // KINGVAR's text has empty lines, where the reading of a text program
+            // ends; CHECKANN is no line-numbered program, its twin holds no line.
+            if (name == "KINGVAR.BAS" || name == "CHECKANN.BAS") continue;
+            option_5_run r =
+                run_option_5(read_file(corpus_dir() + "/" + form + "/" + name), "NY");
+            if (!r.error.empty()) continue;
+            ++checked;
+            pair_set operands =
+                parse_tokenized(read_file(corpus_dir() + "/tokenized/" + name)).line_numbers;
+            EXPECT_EQ(numbered_lines(r.tempcomp), lines_jumped_to(operands, numbered_lines(r.tempfile)))
+                << form << "/" << name;
         }
-        EXPECT_EQ(numbered, expected) << name;
-    }
-    EXPECT_GE(checked, 50);
+    EXPECT_GE(checked, 100);
 }

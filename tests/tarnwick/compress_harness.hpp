@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,15 @@ inline std::vector<std::string> dos_split(const std::string& text) {
         start = end + 2;
     }
     return lines;
+}
+
+// The line numbers that begin the lines of a DOS text program; a line without
+// a number (remove unreferenced) has none.
+inline std::set<long> numbered_lines(const std::string& text) {
+    std::set<long> numbers;
+    for (const auto& line : dos_split(text))
+        if (!line.empty() && line[0] >= '0' && line[0] <= '9') numbers.insert(std::stol(line));
+    return numbers;
 }
 
 inline compress_run run_compress_file(const std::string& tempfile,

@@ -213,14 +213,15 @@ TEST(PlatformHost, OptionsAreCheckedBeforeAnythingElse) {
     const option_case cases[] = {
         {{"--help"}, 0, true},      {{"--version"}, 0, true},        {{"--bogus"}, 1, false},
         {{"--drive=B"}, 1, false},  {{"--drive=B:/no/such/dir"}, 1, false},
-        {{"--printer="}, 1, false}, {{"stray"}, 1, false},
+        {{"--printer="}, 1, false}, {{"stray"}, 2, false},
     };
     for (const auto& c : cases) {
         run_result r = run_tarnwick(" 9\r", dir.path, c.args);
         EXPECT_EQ(r.status, c.status) << c.args[0];
         EXPECT_EQ(!r.out.empty(), c.says_on_stdout) << c.args[0];
-        if (c.status == 1) {
-            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args[0];
+        // A word that is no host option is read as a command.
+        if (c.status != 0) {
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), c.status) << c.args[0];
             EXPECT_NE(r.err.find(c.args[0].substr(0, 6)), std::string::npos) << r.err;
         }
     }

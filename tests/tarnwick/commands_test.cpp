@@ -1,0 +1,283 @@
+// The commands: every corpus program, text and tokenized, through each command
+// gives the bytes the menu run of the same option leaves behind, and ends as
+// that run ends; then the command line as a user or make runs it: messages and
+// exit statuses, -o on a full disk and into a missing directory, a reader that
+// stops early, and the Makefile example of the guide.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "corpus.hpp"
+#include "live_process.hpp"
+#include "platform/clock.hpp"
+#include "platform/command_line.hpp"
+#include "reader_harness.hpp"
+#include "shell/errors.hpp"
+
+namespace {
+
+struct command_case {
+    const char* name;
+    std::vector<std::string> words;  // the command and its options
+    std::string menu_keys;           // the option and its questions at the menu
+    const char* result;              // the file the menu run leaves as its result
+};
+
+const command_case COMMAND_CASES[] = {
+    {"expand", {"expand"}, "1N", "TEMPFILE.BAS"},
+    {"lines", {"lines"}, "2", "LPT1.PRN"},
+    {"names", {"names"}, "3", "LPT1.PRN"},
+    {"words", {"words"}, "4", "LPT1.PRN"},
+    {"compress", {"compress"}, "5NN", "TEMPCOMP.BAS"},
+    {"compress_removing", {"compress", "--remove-unreferenced"}, "5NY", "TEMPCOMP.BAS"},
+};
+
+// The working directory for the commands run in this process, as a shell's.
+struct working_directory {
+    std::string saved = std::filesystem::current_path().string();
+    explicit working_directory(const std::string& dir) { std::filesystem::current_path(dir); }
+    ~working_directory() { std::filesystem::current_path(saved); }
+};
+
+struct command_result {
+    int status;
+    std::string err;
+};
+
+// command_main in this process, its standard error collected.
+command_result run_in_process(const std::vector<std::string>& args) {
+    std::ostringstream err;
+    std::streambuf* saved = std::cerr.rdbuf(err.rdbuf());
+    int status = command_main(args);
+    std::cerr.rdbuf(saved);
+    return {status, err.str()};
+}
+
+// The error number of a menu run's input-program error text.
+int error_number(const std::string& text) {
+    for (int code = 1; code <= 6; ++code)
+        if (text == logic_error_text(code)) return code;
+    return 0;
+}
+
+TEST(Commands, EachCommandWritesWhatItsMenuRunWritesOnEveryCorpusProgram) {
+    clock_fix(2024, 5, 6, 7, 8, 9);
+    int programs = 0, errors = 0;
+    for (const char* form : CORPUS_FORMS)
+        for (const auto& name : corpus_program_names(form)) {
+            const std::string program = read_file(corpus_dir() + "/" + form + "/" + name);
+            for (const auto& c : COMMAND_CASES) {
+                SCOPED_TRACE(std::string(form) + "/" + name + " " + c.name);
+                temp_dir menu_dir, command_dir;
+                write_file(menu_dir.file("PROG.BAS"), program);
+                write_file(command_dir.file("PROG.BAS"), program);
+                in_process_run menu = run_shell(" " + c.menu_keys + "PROG\r\r\r\r\r", menu_dir.path);
+                ASSERT_EQ(menu.status, 0);
+                std::string menu_error = input_program_error_shown(transcript_frames(menu.frames));
+
+                std::vector<std::string> args = c.words;
+                args.insert(args.end(), {"-o", "OUT.BAS", "prog"});
+                working_directory cwd(command_dir.path);
+                command_result command = run_in_process(args);
+                if (menu_error.empty()) {
+                    EXPECT_EQ(command.status, 0) << command.err;
+                    EXPECT_EQ(command.err, "");
+                    EXPECT_TRUE(read_file(command_dir.file("OUT.BAS")) ==
+                                read_file(menu_dir.file(c.result)));
+                } else {
+                    ++errors;
+                    std::regex message("PROG\\.BAS:[0-9]+: error " +
+                                       std::to_string(error_number(menu_error)) + ": " +
+                                       menu_error + "\n");
+                    EXPECT_EQ(command.status, 1);
+                    EXPECT_TRUE(std::regex_match(command.err, message)) << command.err;
+                    EXPECT_FALSE(file_exists(command_dir.file("OUT.BAS")));
+                }
+                // Nothing but the program and the output is left.
+                EXPECT_LE(std::distance(std::filesystem::directory_iterator(command_dir.path),
+                                        std::filesystem::directory_iterator{}),
+                          2);
+            }
+            ++programs;
+        }
+    clock_follow_host();
+    EXPECT_EQ(programs, 210);
+    EXPECT_GT(errors, 0);
+}
+
+// The line an input-program error names is the program's own line number.
+TEST(Commands, AnInputProgramErrorNamesTheLineWhereItWasMet) {
+    temp_dir dir;
+    write_file(dir.file("P.BAS"), "10 A=1:B=2\r\n11 PRINT A\r\n");
+    write_file(dir.file("Q.BAS"), "10 PRINT\r\n   \r\n30 END\r\n");
+    write_file(dir.file("R.BAS"), "10 PRINT\r\n1234567 END\r\n");
+    working_directory cwd(dir.path);
+    EXPECT_EQ(run_in_process({"expand", "P"}).err,
+              "P.BAS:11: error 5: CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER\n");
+    EXPECT_EQ(run_in_process({"lines", "Q"}).err,
+              "Q.BAS:11: error 3: INPUT PROGRAM CONTAINS A BLANK LINE OR ONE WAS GENERATED\n");
+    EXPECT_EQ(run_in_process({"compress", "R.BAS"}).err,
+              "R.BAS:1234567: error 1: INVALID OR MISSING LINE NUMBER OR BINARY FILE USED AS INPUT\n");
+}
+
+std::string program_bin() { return PROGRAM_BIN; }
+
+// The heading's date and time, which differ from run to run, made alike.
+std::string without_clock(const std::string& printed) {
+    static const std::regex clock("[0-9][0-9]-[0-9][0-9]-[0-9]{4} @ [0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
+    return std::regex_replace(printed, clock, "DATE @ TIME");
+}
+
+TEST(Commands, TheCommandLineAsAUserRunsIt) {
+    temp_dir dir;
+    write_file(dir.file("good.bas"), "10 PRINT \"HI\":GOTO 30\n20 REM\n30 END\n");
+    write_file(dir.file("BAD.BAS"), "10 A=1:B=2\r\n11 END\r\n");
+    write_file(dir.file("NOTBASIC.BAS"), "\xfd\x01\x02");
+    struct expectation {
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // a pattern
+    };
+    const expectation cases[] = {
+        {{"expand", "GOOD"}, 0, ""},
+        {{"lines", "good", "GOOD.BAS"}, 0, ""},
+        {{"compress", "--remove-unreferenced", "sub/../good"}, 2, "tarnwick: sub/../good: No such file or directory\n"},
+        {{"expand", "missing"}, 2, "tarnwick: missing: No such file or directory\n"},
+        {{"names", "good", "missing"}, 2, "tarnwick: missing: No such file or directory\n"},
+        {{"words", "NOTBASIC"}, 2, "tarnwick: NOTBASIC.BAS: PROGRAM NOT STORED AS TEXT OR TOKENIZED, UNPROTECTED, BASIC FILE\n"},
+        {{"expand", "BAD"}, 1, "BAD.BAS:11: error 5: CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER\n"},
+        {{"expand", "good", "BAD"}, 2, "tarnwick expand: only one FILE may be given\nusage: tarnwick expand \\[-o OUT\\] FILE\n"},
+        {{"lines"}, 2, "tarnwick lines: no FILE given\nusage: .*\n"},
+        {{"expand", "--remove-unreferenced", "good"}, 2, "tarnwick expand: unknown option: --remove-unreferenced\nusage: .*\n"},
+        {{"compress", "good", "-o"}, 2, "tarnwick compress: -o needs a file name\nusage: .*\n"},
+        {{"shrink", "good"}, 2, "tarnwick: unknown command: shrink\nusage: .*\n"},
+        {{"--bogus", "expand", "good"}, 1, "tarnwick: unknown option: --bogus\n"},
+    };
+    for (const auto& c : cases) {
+        run_result r = run_program(program_bin(), c.args, "", dir.path);
+        std::string line;
+        for (const auto& a : c.args) line += a + " ";
+        EXPECT_EQ(r.status, c.status) << line << r.err;
+        EXPECT_TRUE(std::regex_match(r.err, std::regex(c.err))) << line << r.err;
+    }
+    // Several reports come one after another, each the report of its own run.
+    std::string one = run_program(program_bin(), {"lines", "good"}, "", dir.path).out;
+    std::string two = run_program(program_bin(), {"lines", "good", "GOOD.BAS"}, "", dir.path).out;
+    EXPECT_NE(one.find("PROGRAM : good.bas "), std::string::npos);
+    EXPECT_EQ(without_clock(two), without_clock(one) + without_clock(one));
+    EXPECT_EQ(run_program(program_bin(), {"expand", "good"}, "", dir.path).out,
+              "10 PRINT \"HI\"\r\n11 GOTO 30\r\n20 REM\r\n30 END\r\n");
+    // Help on standard output.
+    for (const char* command : {"expand", "lines", "names", "words", "compress"}) {
+        run_result r = run_program(program_bin(), {command, "--help"}, "", dir.path);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.rfind(std::string("Usage: tarnwick ") + command, 0), 0u) << r.out;
+    }
+    run_result help = run_program(program_bin(), {"--help"}, "", dir.path);
+    for (const char* command : {"expand", "lines", "names", "words", "compress"})
+        EXPECT_NE(help.out.find(std::string("  ") + command + " "), std::string::npos) << command;
+}
+
+const std::string OLD_OUTPUT = "10 PRINT \"OLD\"\r\n";
+
+TEST(Commands, OutputIntoAFullDiskOrAMissingDirectoryLeavesTheOldFile) {
+    temp_dir dir;
+    std::string program;
+    for (int n = 10; n <= 5000; n += 10) {
+        std::string number = std::to_string(n);
+        program += number + " PRINT \"LINE\";" + number + ":GOTO " + number + "\r\n";
+    }
+    write_file(dir.file("BIG.BAS"), program);
+    write_file(dir.file("OUT.BAS"), OLD_OUTPUT);
+    for (const char* command : {"expand", "lines", "compress"}) {
+        live_program p;
+        ASSERT_TRUE(start_live(p, program_bin(), {command, "-o", "OUT.BAS", "BIG"}, dir.path, 4096));
+        run_result r = finish_live(p, "");
+        EXPECT_EQ(r.status, 2) << command;
+        EXPECT_TRUE(std::regex_match(r.err, std::regex("tarnwick: .*: File too large\n"))) << r.err;
+        EXPECT_EQ(read_file(dir.file("OUT.BAS")), OLD_OUTPUT);
+    }
+    run_result r = run_program(program_bin(), {"expand", "-o", "nowhere/OUT.BAS", "BIG"}, "", dir.path);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tarnwick: nowhere/OUT.BAS: No such file or directory\n");
+    EXPECT_FALSE(file_exists(dir.file("nowhere")));
+    // Only the program and the old output are there: no temporary file is left.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path),
+                            std::filesystem::directory_iterator{}),
+              2);
+}
+
+TEST(Commands, AReaderThatStopsEarlyIsAFailedWrite) {
+    temp_dir dir;
+    std::string program;
+    for (int n = 1; n <= 20000; ++n)
+        program += std::to_string(n) + " GOTO " + std::to_string(n % 400 + 1) + "\r\n";
+    write_file(dir.file("BIG.BAS"), program);
+    child_process child;
+    ASSERT_TRUE(spawn_child(child, program_bin(), {"lines", "BIG.BAS"}, dir.path));
+    close(child.in_fd);
+    // The first line, as `head -1` reads it, then the pipe is closed.
+    std::string first;
+    char c;
+    while (read(child.out_fd, &c, 1) == 1 && c != '\n') first += c;
+    close(child.out_fd);
+    std::string err;
+    char buf[4096];
+    for (ssize_t n; (n = read(child.err_fd, buf, sizeof buf)) > 0;) err.append(buf, static_cast<size_t>(n));
+    close(child.err_fd);
+    int status = 0;
+    waitpid(child.pid, &status, 0);
+    EXPECT_EQ(first, "\x0f\r");
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(err, "tarnwick: standard output: Broken pipe\n");
+}
+
+// The example Makefile of docs/tarnwick.md, as the guide shows it.
+std::string guide_makefile() {
+    std::ifstream in(std::string(CORPUS_DIR) + "/../../docs/tarnwick.md");
+    std::string line, makefile;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (line == "```make") {
+            inside = true;
+        } else if (inside && line == "```") {
+            break;
+        } else if (inside) {
+            makefile += line + "\n";
+        }
+    }
+    return makefile;
+}
+
+TEST(Commands, TheGuidesMakefileExpandsAndChecksAFolder) {
+    std::string makefile = guide_makefile();
+    ASSERT_FALSE(makefile.empty());
+    if (system("command -v make >/dev/null 2>&1") != 0) GTEST_SKIP() << "make is not installed";
+    temp_dir dir;
+    write_file(dir.file("Makefile"), makefile);
+    write_file(dir.file("HELLO.BAS"), read_file(corpus_dir() + "/games/HELLO.BAS"));
+    write_file(dir.file("ACEYDUCE.BAS"), read_file(corpus_dir() + "/tokenized/ACEYDUCE.BAS"));
+    std::string tarnwick = "TARNWICK=" + program_bin();
+    run_result made = run_program("/usr/bin/env", {"make", tarnwick}, "", dir.path);
+    ASSERT_EQ(made.status, 0) << made.out << made.err;
+    for (const char* name : {"HELLO", "ACEYDUCE"}) {
+        run_result expanded = run_program(program_bin(), {"expand", name}, "", dir.path);
+        EXPECT_EQ(read_file(dir.file(std::string("expanded/") + name + ".BAS")), expanded.out) << name;
+    }
+    EXPECT_EQ(run_program("/usr/bin/env", {"make", tarnwick, "check"}, "", dir.path).status, 0);
+    // A program that stops with an error stops make, naming the program's line.
+    write_file(dir.file("BAD.BAS"), "10 A=1:B=2\r\n11 END\r\n");
+    run_result failed = run_program("/usr/bin/env", {"make", tarnwick, "check"}, "", dir.path);
+    EXPECT_NE(failed.status, 0);
+    EXPECT_NE(failed.err.find("BAD.BAS:11: error 5: "), std::string::npos) << failed.err;
+    EXPECT_FALSE(file_exists(dir.file("expanded/BAD.BAS")));
+}
+
+}  // namespace
