@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "reader/byte_set.hpp"
 #include "reader/expanded_writer.hpp"
 #include "reader/keyword_tests.hpp"
 #include "reader/line_record.hpp"
@@ -13,6 +14,9 @@
 #include "xref/references.hpp"
 
 namespace {
+
+// The bytes that end or change a statement: quotes, the apostrophe, the colon.
+constexpr byte_set STATEMENT_BREAKS = make_byte_set("\"':");
 
 bool at_most_blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
@@ -86,6 +90,8 @@ void split_statements() {
     int s = state.statement_start;
     int p = s;
     while (p <= e) {
+        while (p <= e && !STATEMENT_BREAKS[static_cast<unsigned char>(b[p])]) ++p;
+        if (p > e) break;
         char c = b[p];
         if (c == '"') {
             // A literal the normaliser did not reach (behind DATA or REM) may be

@@ -1,7 +1,6 @@
 #include "xref/reports.hpp"
 
 #include <charconv>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -88,7 +87,7 @@ void print_references(std::string_view first) {
         for (int n = 0; n < state.refs_per_row && k < buffer.count; ++n, ++k) {
             size_t column = static_cast<size_t>(FIRST_REFERENCE_COLUMN - 1 + n * REFERENCE_SPACING);
             if (column + 8 > ROW_CAPACITY) break;
-            if (length < column) std::memset(row + length, ' ', column - length);
+            while (length < column) row[length++] = ' ';
             length = column;
             // A line number in the PRINT form: never negative, so the sign
             // position is a blank.
