@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto run = std::make_unique<run_state>();
     int exit_code = translate_program(*run, first_argument(data, size).c_str());
     console_use_host();
-    // Batch mode never stops at a diagnostic, and the files are there.
-    if (exit_code != 0) __builtin_trap();
+    // Batch mode never stops at a diagnostic (exit code 1 says there were
+    // some), and the files are there.
+    if (exit_code == 2) __builtin_trap();
     return 0;
 }

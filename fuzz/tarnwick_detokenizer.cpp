@@ -1,8 +1,11 @@
 // Feeds arbitrary bytes through the detokenizer until it stops, in small and
 // uneven fills, checking that every delivered line stays within its limit.
+// Every input is read twice: as it stands, and as a protected program (first
+// byte 0xFE), so that the deciphering path sees every input too.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "reader/detokenizer.hpp"
 
@@ -26,9 +29,7 @@ long fill_unevenly(void* context, unsigned char* buffer, long size) {
 
 detokenizer state;  // its read block is large: kept out of the stack
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void read_through(const uint8_t* data, size_t size) {
     fuzz_bytes source{data, size, 0};
     start_detokenizer(state, {fill_unevenly, &source});
     char line_buffer[TOKENIZED_LINE_LIMIT];
@@ -38,6 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (raw_length < 0 || raw_length > TOKENIZED_LINE_LIMIT) abort();
         if (status != READER_LINE_DELIVERED) break;
         if (calls > size) abort();  // every line needs at least one byte of its own
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    read_through(data, size);
+    if (size > 0) {
+        std::vector<uint8_t> protected_form(data, data + size);
+        protected_form[0] = 0xFE;
+        read_through(protected_form.data(), size);
     }
     return 0;
 }

@@ -290,8 +290,6 @@ int32_t file_seek(int file, int32_t position) {
     return static_cast<int32_t>(lseek(file, position, SEEK_SET));
 }
 
-int32_t file_seek_end(int file) { return static_cast<int32_t>(lseek(file, 0, SEEK_END)); }
-
 void file_close(int file) {
     for (size_t i = 0; i < open_files.size(); ++i)
         if (open_files[i].fd == file) {

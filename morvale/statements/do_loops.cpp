@@ -34,12 +34,14 @@ jump_record* take_jump(jump_record*& list) {
 // written, which therefore needs a number even under /N.
 void resolve_list(run_state& run, jump_record*& list) {
     if (list) force_line_number(run);
+    // Each record goes before its patch: a failed write of the output ends the
+    // run from inside the patch.
     while (list) {
         jump_record* entry = take_jump(list);
-        bool marker = entry->position == LOOP_MARKER;
-        if (!marker) patch_placeholder(run, entry->position, run.line_number_text);
+        int32_t position = entry->position;
         delete entry;
-        if (marker) return;
+        if (position == LOOP_MARKER) return;
+        patch_placeholder(run, position, run.line_number_text);
     }
 }
 

@@ -101,6 +101,9 @@ void compress_line() {
         may_join = !is_referenced;
         length = compress_statement(text, length, flush_after);
         if (length == 0) input_program_error(3);
+        // A statement joined onto a line that ERL is compared with would report
+        // that line's number when it fails.
+        if (is_referenced && xref.named_by_erl[state.current_line_key + 32768]) flush_after = true;
     }
     place_text(state.line_digits, state.line_digits_length, text, length, may_join, flush_after,
                state.remove_unreferenced && !is_referenced);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/cp437.hpp"
+#include "platform/fault_injection.hpp"
 #include "platform/screen.hpp"
 
 namespace {
@@ -27,9 +28,10 @@ struct console_record {
     console_kind kind = CONSOLE_MEMORY;
     int out_fd = 1;
     std::string* frames = nullptr;
-    std::string discarded;
     termios saved{};
+    termios raw{};
     bool terminal_changed = false;
+    int write_error = 0;  // errno of the first failed write
     long drawn_changes = -1;
     std::chrono::steady_clock::time_point last_draw{};
 };
@@ -37,13 +39,23 @@ struct console_record {
 console_record console;
 volatile sig_atomic_t window_resized = 0;
 
+ssize_t host_write(int fd, const char* bytes, size_t size) {
+    if (int injected = injected_fault(FAULT_CONSOLE_WRITE, size)) {
+        errno = injected;
+        return -1;
+    }
+    return write(fd, bytes, size);
+}
+
+// A screen that cannot be written (its reader gone, EPIPE, or any other
+// failure) is written no more; the keyboard then ends the run.
 void write_all(int fd, const std::string& bytes) {
     size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    while (done < bytes.size() && console.write_error == 0) {
+        ssize_t n = host_write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        done += static_cast<size_t>(n);
+        if (n <= 0) console.write_error = n < 0 ? errno : EIO;
+        if (n > 0) done += static_cast<size_t>(n);
     }
 }
 
@@ -54,7 +66,9 @@ void restore_terminal() {
     console.terminal_changed = false;
 }
 
-// Only async-signal-safe calls: restore the terminal, then die of the signal.
+// The signal handlers make only async-signal-safe calls.
+
+// Restore the terminal, then die of the signal.
 void on_fatal_signal(int signal_number) {
     restore_terminal();
     ::signal(signal_number, SIG_DFL);
@@ -62,6 +76,51 @@ void on_fatal_signal(int signal_number) {
 }
 
 void on_resize(int) { window_resized = 1; }
+
+void take_terminal() {
+    if (console.terminal_changed) return;
+    tcsetattr(console.out_fd, TCSAFLUSH, &console.raw);
+    console.terminal_changed = true;
+    const char alternate[] = "\x1b[?1049h";
+    if (write(console.out_fd, alternate, sizeof alternate - 1) < 0) return;
+}
+
+void on_stop(int);
+
+void catch_signal(int signal_number, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    // No SA_RESTART: a wait for a key is interrupted, so that the screen is
+    // drawn again at once after a resize or a continue.
+    sigaction(signal_number, &action, nullptr);
+}
+
+// Stopped (Ctrl-Z in a shell, or kill -TSTP): the terminal is given back as
+// it was, the process stops; once continued, on_continue has taken it again.
+void on_stop(int) {
+    int saved_errno = errno;
+    restore_terminal();
+    ::signal(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(SIGTSTP);
+    catch_signal(SIGTSTP, on_stop);
+    // An orphaned process group is not stopped: the terminal is taken again
+    // here, since no continue will come.
+    take_terminal();
+    window_resized = 1;
+    errno = saved_errno;
+}
+
+// Continued: raw mode and the alternate screen again, drawn in full.
+void on_continue(int) {
+    int saved_errno = errno;
+    take_terminal();
+    window_resized = 1;
+    errno = saved_errno;
+}
 
 std::string attribute_sequence(unsigned char attr) {
     int fg = attr & 15, bg = (attr >> 4) & 7;
@@ -109,7 +168,8 @@ void draw_terminal() {
 
 void start_terminal() {
     if (tcgetattr(console.out_fd, &console.saved) != 0) return;
-    termios raw = console.saved;
+    termios& raw = console.raw;
+    raw = console.saved;
     raw.c_iflag &= ~(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
     raw.c_oflag &= ~OPOST;
     raw.c_cflag |= CS8;
@@ -121,9 +181,9 @@ void start_terminal() {
     struct sigaction fatal {};
     fatal.sa_handler = on_fatal_signal;
     for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &fatal, nullptr);
-    struct sigaction resize {};
-    resize.sa_handler = on_resize;
-    sigaction(SIGWINCH, &resize, nullptr);
+    catch_signal(SIGWINCH, on_resize);
+    catch_signal(SIGTSTP, on_stop);
+    catch_signal(SIGCONT, on_continue);
     write_all(console.out_fd, "\x1b[?1049h\x1b[2J");
 }
 
@@ -147,7 +207,7 @@ void console_open(int out_fd) {
 
 void console_open_memory(std::string* frames) {
     console = console_record{};
-    console.frames = frames ? frames : &console.discarded;
+    console.frames = frames;
 }
 
 console_kind console_mode() { return console.kind; }
@@ -166,10 +226,16 @@ void console_before_wait() {
             write_all(console.out_fd, screen_transcript());
             break;
         case CONSOLE_MEMORY:
-            *console.frames += screen_transcript();
+            if (console.frames) *console.frames += screen_transcript();
             break;
     }
 }
+
+void console_after_signal() {
+    if (console.kind == CONSOLE_TERMINAL && window_resized) draw_terminal();
+}
+
+int console_error() { return console.write_error; }
 
 void console_beep() {
     if (console.kind == CONSOLE_TERMINAL) write_all(console.out_fd, "\a");

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/fault_injection.hpp"
+
 namespace {
 
 constexpr int BAD_FILE_NUMBER = 52;
@@ -47,7 +49,8 @@ struct open_file {
     file_mode mode = FILE_CLOSED;
     int fd = -1;
     int record_length = 0;
-    std::string name;  // as opened, for the failure record
+    bool regular = false;  // a regular file, which can be cut back
+    std::string name;      // as opened, for the failure record
 };
 
 struct failure_record {
@@ -55,8 +58,17 @@ struct failure_record {
     int host_errno = 0;
 };
 
+// The input program of the run, by its host identity: no file opened for
+// writing may be it, whatever name or link leads there.
+struct file_identity {
+    bool known = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
 drive_record drives[26];
 open_file files[FILE_NUMBERS + 1];
+file_identity input_program;
 bool host_paths = false;
 failure_record last_failure;
 
@@ -64,6 +76,49 @@ failure_record last_failure;
 int failed(std::string_view name, int host_errno, bool writing) {
     note_host_failure(name, host_errno);
     return error_from_errno(host_errno, writing);
+}
+
+// The host calls, each through the fault hook.
+ssize_t host_read(int fd, void* bytes, size_t size) {
+    if (int injected = injected_fault(FAULT_FILE_READ, size)) {
+        errno = injected;
+        return -1;
+    }
+    return read(fd, bytes, size);
+}
+
+ssize_t host_pread(int fd, void* bytes, size_t size, off_t at) {
+    if (int injected = injected_fault(FAULT_FILE_READ, size)) {
+        errno = injected;
+        return -1;
+    }
+    return pread(fd, bytes, size, at);
+}
+
+ssize_t host_write(int fd, const void* bytes, size_t size) {
+    if (int injected = injected_fault(FAULT_FILE_WRITE, size)) {
+        errno = injected;
+        return -1;
+    }
+    return write(fd, bytes, size);
+}
+
+ssize_t host_pwrite(int fd, const void* bytes, size_t size, off_t at) {
+    if (int injected = injected_fault(FAULT_FILE_WRITE, size)) {
+        errno = injected;
+        return -1;
+    }
+    return pwrite(fd, bytes, size, at);
+}
+
+int injected_errno(fault_site site) {
+    size_t none = 0;
+    return injected_fault(site, none);
+}
+
+bool is_input_program(const struct stat& info) {
+    return input_program.known && info.st_dev == input_program.device &&
+           info.st_ino == input_program.inode;
 }
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
@@ -147,20 +202,48 @@ int resolve_directory(const std::string& root, const std::vector<std::string>& p
     return 0;
 }
 
-int open_numbered(int number, std::string_view name, int flags, bool creating, file_mode mode) {
-    if (number < 1 || number > FILE_NUMBERS) return BAD_FILE_NUMBER;
-    if (files[number].mode != FILE_CLOSED) return FILE_ALREADY_OPEN;
-    std::string path;
-    if (int error = resolve_dos_name(name, creating, path)) return error;
-    int fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
-    if (fd < 0) return failed(path, errno, creating);
+// What an opened descriptor must be before it is used: no directory, FIFO or
+// socket (a FIFO would make every read or write wait on another program; a
+// device such as /dev/full is taken as it is), and, when it is to be written,
+// not the input program, which DOS would hold open (error 55).
+int check_opened(const std::string& path, int fd, bool writing, bool& regular) {
     struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        close(fd);
-        note_host_failure(path, EISDIR);
+    if (fstat(fd, &info) != 0) return failed(path, errno, writing);
+    regular = S_ISREG(info.st_mode);
+    if (S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+        note_host_failure(path, S_ISDIR(info.st_mode) ? EISDIR : ENXIO);
         return BAD_FILE_NAME;
     }
-    files[number] = {mode, fd, 0, path};
+    if (writing && is_input_program(info)) {
+        note_host_failure(path, EBUSY);
+        return FILE_ALREADY_OPEN;
+    }
+    return 0;
+}
+
+// Opens without blocking, so that a FIFO or a device named as a file cannot
+// hold the program at the open; checks what was opened; only then truncates
+// a file that is replaced, and turns blocking back on for the reads and writes.
+int open_numbered(int number, std::string_view name, int flags, bool truncating, file_mode mode) {
+    if (number < 1 || number > FILE_NUMBERS) return BAD_FILE_NUMBER;
+    if (files[number].mode != FILE_CLOSED) return FILE_ALREADY_OPEN;
+    const bool writing = mode != FILE_INPUT;
+    std::string path;
+    if (int error = resolve_dos_name(name, writing, path)) return error;
+    if (int injected = injected_errno(FAULT_FILE_OPEN)) return failed(path, injected, writing);
+    int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) return failed(path, errno, writing);
+    bool regular = false;
+    int error = check_opened(path, fd, writing, regular);
+    if (error == 0 && truncating && regular && ftruncate(fd, 0) != 0)
+        error = failed(path, errno, true);
+    if (error == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        error = failed(path, errno, writing);
+    if (error != 0) {
+        close(fd);
+        return error;
+    }
+    files[number] = {mode, fd, 0, regular, path};
     return 0;
 }
 
@@ -285,11 +368,11 @@ int file_open_input(int number, std::string_view name) {
 }
 
 int file_open_output(int number, std::string_view name) {
-    return open_numbered(number, name, O_WRONLY | O_CREAT | O_TRUNC, true, FILE_OUTPUT);
+    return open_numbered(number, name, O_WRONLY | O_CREAT, true, FILE_OUTPUT);
 }
 
 int file_open_random(int number, std::string_view name, int record_length) {
-    int error = open_numbered(number, name, O_RDWR | O_CREAT, true, FILE_RANDOM);
+    int error = open_numbered(number, name, O_RDWR | O_CREAT, false, FILE_RANDOM);
     if (error == 0) files[number].record_length = record_length;
     return error;
 }
@@ -304,7 +387,7 @@ int file_read_block(int number, char* buffer, int size, int& count) {
     open_file* f = opened(number);
     if (!f) return BAD_FILE_NUMBER;
     for (;;) {
-        ssize_t n = read(f->fd, buffer, static_cast<size_t>(size));
+        ssize_t n = host_read(f->fd, buffer, static_cast<size_t>(size));
         if (n >= 0) {
             count = static_cast<int>(n);
             return 0;
@@ -331,12 +414,17 @@ int file_write_text(int number, std::string_view bytes) {
     if (!f) return BAD_FILE_NUMBER;
     size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t n = write(f->fd, bytes.data() + done, bytes.size() - done);
+        ssize_t n = host_write(f->fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            // Take back a partly written line, so that a retry writes it whole.
-            if (done > 0) lseek(f->fd, -static_cast<off_t>(done), SEEK_CUR);
-            return failed(f->name, errno, true);
+            // Take back what got out of these bytes: the file ends with the
+            // last whole line written before them, whether the operator
+            // retries (they are written whole) or gives up.
+            int error = failed(f->name, errno, true);
+            off_t at = lseek(f->fd, -static_cast<off_t>(done), SEEK_CUR);
+            if (f->regular && done > 0 && (at < 0 || ftruncate(f->fd, at) != 0))
+                return failed(f->name, errno, true);
+            return error;
         }
         done += static_cast<size_t>(n);
     }
@@ -349,7 +437,7 @@ int file_put_record(int number, long record, const void* bytes) {
     if (record < 1) return 63;
     off_t at = static_cast<off_t>(record - 1) * f->record_length;
     ssize_t n;
-    do n = pwrite(f->fd, bytes, static_cast<size_t>(f->record_length), at);
+    do n = host_pwrite(f->fd, bytes, static_cast<size_t>(f->record_length), at);
     while (n < 0 && errno == EINTR);
     if (n < 0) return failed(f->name, errno, true);
     return n == f->record_length ? 0 : failed(f->name, ENOSPC, true);
@@ -362,7 +450,7 @@ int file_get_record(int number, long record, void* bytes) {
     std::memset(bytes, 0, static_cast<size_t>(f->record_length));
     off_t at = static_cast<off_t>(record - 1) * f->record_length;
     ssize_t n;
-    do n = pread(f->fd, bytes, static_cast<size_t>(f->record_length), at);
+    do n = host_pread(f->fd, bytes, static_cast<size_t>(f->record_length), at);
     while (n < 0 && errno == EINTR);
     return n < 0 ? failed(f->name, errno, false) : 0;
 }
@@ -375,7 +463,7 @@ int file_put_records(int number, long first, long count, const void* bytes) {
     off_t at = static_cast<off_t>(first - 1) * f->record_length;
     size_t done = 0;
     while (done < size) {
-        ssize_t n = pwrite(f->fd, static_cast<const char*>(bytes) + done, size - done,
+        ssize_t n = host_pwrite(f->fd, static_cast<const char*>(bytes) + done, size - done,
                            at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return failed(f->name, errno, true);
@@ -394,7 +482,7 @@ int file_get_records(int number, long first, long count, void* bytes, long& got)
     off_t at = static_cast<off_t>(first - 1) * f->record_length;
     size_t done = 0;
     while (done < size) {
-        ssize_t n = pread(f->fd, static_cast<char*>(bytes) + done, size - done,
+        ssize_t n = host_pread(f->fd, static_cast<char*>(bytes) + done, size - done,
                           at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return failed(f->name, errno, false);
@@ -419,6 +507,7 @@ void file_close_all() {
 int file_delete(std::string_view name) {
     std::string path;
     if (int error = resolve_dos_name(name, false, path)) return error;
+    if (int injected = injected_errno(FAULT_FILE_DELETE)) return failed(path, injected, true);
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0) return failed(path, errno, true);
     if (S_ISDIR(info.st_mode)) return FILE_NOT_FOUND;
@@ -437,6 +526,7 @@ int list_directory(std::string_view wildcard_name, std::vector<std::string>& nam
     std::string name_field = wildcard_field(pattern.substr(0, dot), 8);
     std::string ext_field =
         wildcard_field(dot == std::string::npos ? "" : pattern.substr(dot + 1), 3);
+    if (int injected = injected_errno(FAULT_LISTING)) return error_from_errno(injected, false);
     std::error_code ec;
     std::filesystem::directory_iterator entries(dir, ec);
     if (ec) return error_from_errno(ec.value(), false);
@@ -450,4 +540,23 @@ int list_directory(std::string_view wildcard_name, std::vector<std::string>& nam
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names.empty() ? FILE_NOT_FOUND : 0;
+}
+
+int file_mark_input(std::string_view name) {
+    input_program = file_identity{};
+    std::string path;
+    if (int error = resolve_dos_name(name, false, path)) return error;
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return error_from_errno(errno, false);
+    input_program = {true, info.st_dev, info.st_ino};
+    return 0;
+}
+
+void file_forget_input() { input_program = file_identity{}; }
+
+bool file_input_known() { return input_program.known; }
+
+bool file_is_input(int fd) {
+    struct stat info {};
+    return fstat(fd, &info) == 0 && is_input_program(info);
 }

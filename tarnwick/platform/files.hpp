@@ -43,6 +43,17 @@ std::string host_failure_message();
 // as it exists, a new last component is written in upper case when creating.
 int resolve_dos_name(std::string_view name, bool creating, std::string& host_path);
 
+// The input program of the run, whatever name or link leads to it: a file
+// opened for writing (files 2 and 3, the printer) may not be it, and fails
+// with error 55 as a file already open does on DOS. Kept until forgotten.
+int file_mark_input(std::string_view name);
+void file_forget_input();
+bool file_input_known();
+// Whether an open descriptor is the input program.
+bool file_is_input(int fd);
+
+// Every open is without blocking and checks what it opened: a directory, a
+// FIFO or a socket fails with error 64.
 // Sequential input (reads with file_read_block); fails for a missing file.
 int file_open_input(int number, std::string_view name);
 // Sequential output, replacing a file of that name.
@@ -56,6 +67,8 @@ file_mode file_opened_as(int number);
 int file_read_block(int number, char* buffer, int size, int& count);
 bool file_at_end(int number);
 long file_size(int number);
+// On failure nothing of bytes stays in the file: it ends with what was written
+// before, and writing the same bytes again goes on from there.
 int file_write_text(int number, std::string_view bytes);
 // Records count from 1, each record_length bytes (file_open_random).
 int file_put_record(int number, long record, const void* bytes);

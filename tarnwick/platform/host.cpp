@@ -1,6 +1,11 @@
 #include "platform/host.hpp"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <iostream>
@@ -48,6 +53,27 @@ std::string parse_drive(const std::string& value, host_options& options) {
     return "";
 }
 
+// Standard input, output or error closed at the start is opened on /dev/null
+// before any file is opened, so that no file of the run takes its number (the
+// printer file would receive the screen).
+void open_missing_standard_files() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            int opened = open("/dev/null", O_RDWR);
+            if (opened >= 0 && opened != fd) {
+                dup2(opened, fd);
+                close(opened);
+            }
+        }
+}
+
+// A reader that goes away and a file that grows past its limit are failed
+// writes, reported by the operation that met them, not the end of the process.
+void ignore_write_signals() {
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
+}
+
 }  // namespace
 
 host_options parse_host_options(const std::vector<std::string>& args) {
@@ -76,6 +102,8 @@ host_options parse_host_options(const std::vector<std::string>& args) {
 }
 
 int tarnwick_main(int argc, char** argv) {
+    open_missing_standard_files();
+    ignore_write_signals();
     host_options options = parse_host_options(std::vector<std::string>(argv + 1, argv + argc));
     if (!options.error.empty()) {
         std::cerr << options.error << "\n";
@@ -98,7 +126,11 @@ int tarnwick_main(int argc, char** argv) {
     console_open(STDOUT_FILENO);
     keyboard_open(STDIN_FILENO);
     int status = start_up();
-    if (status == EXIT_INPUT_ENDED) std::cerr << "tarnwick: keyboard input ended" << std::endl;
     console_close();
+    if (int error = console_error()) {
+        std::cerr << "tarnwick: screen output failed: " << std::strerror(error) << std::endl;
+        return EXIT_INPUT_ENDED;
+    }
+    if (status == EXIT_INPUT_ENDED) std::cerr << "tarnwick: keyboard input ended" << std::endl;
     return status;
 }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/console.hpp"
 #include "platform/cp437.hpp"
 #include "platform/printer_port.hpp"
 
@@ -54,7 +55,10 @@ int next_byte(int wait_ms = -1) {
         unsigned char byte;
         ssize_t n = read(keyboard.fd, &byte, 1);
         if (n == 1) return byte;
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR) {
+            console_after_signal();
+            continue;
+        }
         return -1;
     }
 }
@@ -151,7 +155,10 @@ void keyboard_open_memory(const std::string& keys) {
 std::string keyboard_wait() {
     // What the printer holds is on paper before anyone is asked for a key. A
     // failure here leaves it held; the program's own next send meets it again.
-    printer_flush();
+    printer_flush_before_wait();
+    // A screen that can no longer be written has no one to answer it: the run
+    // ends as it does at the end of the input.
+    if (console_error() != 0) return "";
     return keyboard.terminal ? terminal_key() : piped_key();
 }
 

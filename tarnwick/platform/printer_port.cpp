@@ -1,6 +1,7 @@
 #include "platform/printer_port.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,10 +11,12 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/fault_injection.hpp"
 #include "platform/files.hpp"
 
 namespace {
 
+constexpr int FILE_ALREADY_OPEN = 55;
 constexpr int DEVICE_IO_ERROR = 57;
 // Bytes held back before they must go out.
 constexpr size_t HOLD_LIMIT = 65536;
@@ -21,6 +24,7 @@ constexpr size_t HOLD_LIMIT = 65536;
 struct printer_record {
     std::string path = "LPT1.PRN";
     int fd = -1;
+    bool seekable = false;  // a regular file, whose torn last row can be cut off
     int width = 80;
     int column = 0;    // characters printed on the current line
     std::string held;  // bytes taken but not yet written
@@ -82,8 +86,13 @@ void hold_with_line_breaks(std::string_view text, int& column) {
 
 // After a write stopped part way: the rows written whole stay in the file and
 // leave the buffer; a row cut part way is taken back out of the file, so that
-// it goes out whole, and once, with the next try.
+// it goes out whole, and once, with the next try. A pipe or a device cannot
+// take bytes back: what got out stays out and the rest goes with the next try.
 int keep_unwritten(size_t written, int error) {
+    if (!printer.seekable) {
+        printer.held.erase(0, written);
+        return error;
+    }
     size_t row_end = printer.held.rfind('\n', written == 0 ? 0 : written - 1);
     size_t kept_from = row_end == std::string::npos || written == 0 ? 0 : row_end + 1;
     off_t end = lseek(printer.fd, 0, SEEK_END);
@@ -93,10 +102,24 @@ int keep_unwritten(size_t written, int error) {
     return error;
 }
 
+ssize_t host_write(const char* bytes, size_t size) {
+    if (int injected = injected_fault(FAULT_PRINTER_WRITE, size)) {
+        errno = injected;
+        return -1;
+    }
+    return write(printer.fd, bytes, size);
+}
+
+// A printer file that is the program being read gets none of the report: it
+// is refused as a file already open.
 int write_held() {
+    if (printer.seekable && file_is_input(printer.fd)) {
+        note_host_failure(printer.path, EBUSY);
+        return FILE_ALREADY_OPEN;
+    }
     size_t done = 0;
     while (done < printer.held.size()) {
-        ssize_t n = write(printer.fd, printer.held.data() + done, printer.held.size() - done);
+        ssize_t n = host_write(printer.held.data() + done, printer.held.size() - done);
         if (n < 0) {
             note_host_failure(printer.path, errno);
             return keep_unwritten(done, printer_error(errno));
@@ -107,15 +130,39 @@ int write_held() {
     return 0;
 }
 
-int send(std::string_view text, std::string_view line_end) {
-    if (printer.fd < 0) {
-        printer.fd = open(printer.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-        if (printer.fd < 0) {
-            note_host_failure(printer.path, errno);
-            return PRINTER_OUT_OF_PAPER;
-        }
-        printer.held.reserve(2 * HOLD_LIMIT);
+// Opens without blocking, so that a FIFO without a reader is a printer that
+// is not ready rather than a program that hangs; then writes block as usual.
+int open_printer() {
+    size_t none = 0;
+    if (int injected = injected_fault(FAULT_PRINTER_OPEN, none)) {
+        note_host_failure(printer.path, injected);
+        return PRINTER_OUT_OF_PAPER;
     }
+    int fd = open(printer.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        note_host_failure(printer.path, errno);
+        return PRINTER_OUT_OF_PAPER;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        note_host_failure(printer.path, errno);
+        close(fd);
+        return DEVICE_IO_ERROR;
+    }
+    if (file_is_input(fd)) {
+        note_host_failure(printer.path, EBUSY);
+        close(fd);
+        return FILE_ALREADY_OPEN;
+    }
+    printer.fd = fd;
+    printer.seekable = S_ISREG(info.st_mode);
+    printer.held.reserve(2 * HOLD_LIMIT);
+    return 0;
+}
+
+int send(std::string_view text, std::string_view line_end) {
+    if (printer.fd < 0)
+        if (int error = open_printer()) return error;
     size_t before = printer.held.size();
     int column = printer.column;
     hold_with_line_breaks(text, column);
@@ -127,7 +174,7 @@ int send(std::string_view text, std::string_view line_end) {
         printer.held.resize(before);
         int error = write_held();
         if (error != 0) return error;
-        printer.held = bytes;
+        printer.held += bytes;
     }
     printer.column = column;
     return 0;
@@ -150,6 +197,13 @@ int printer_print_line(std::string_view text) { return send(text, "\r\n"); }
 
 int printer_flush() { return printer.fd < 0 ? 0 : write_held(); }
 
+int printer_flush_before_wait() {
+    // A printer file may yet be named as the program (a pipe or a device
+    // cannot be one), so it keeps what it holds until the run knows it.
+    if (printer.seekable && !file_input_known()) return 0;
+    return printer_flush();
+}
+
 void printer_discard() {
     printer.held.clear();
     // Every line ends with CR LF, so the paper ends at the start of a row.
@@ -164,6 +218,7 @@ void printer_close() {
         close(printer.fd);
     }
     printer.fd = -1;
+    printer.seekable = false;
     printer.column = 0;
     printer.width = 80;
     printer.held.clear();

@@ -1,6 +1,8 @@
 #include "reader/expanded_writer.hpp"
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "platform/files.hpp"
@@ -29,11 +31,17 @@ void number_statement() {
     char numbered[STATEMENT_LIMIT];
     int n = state.line_digits_length;
     std::memcpy(numbered, state.line_digits, static_cast<size_t>(n));
-    numbered[n++] = ' ';
-    int room = STATEMENT_LIMIT - n;
-    int text = state.statement_length < room ? state.statement_length : room;
-    std::memcpy(numbered + n, state.statement_text, static_cast<size_t>(text));
-    state.statement_length = n + text;
+    // Too long with the blank after the number, the line goes without it, as
+    // the interpreter reads it (10PRINT is line 10, PRINT); a statement that
+    // begins with a digit would make a different number of it. What fits in
+    // no way is reported, never written shortened.
+    const bool blank_fits = n + 1 + state.statement_length <= STATEMENT_LIMIT;
+    const char first = state.statement_length > 0 ? state.statement_text[0] : ' ';
+    if (!blank_fits && (n + state.statement_length > STATEMENT_LIMIT || (first >= '0' && first <= '9')))
+        input_program_error(STATEMENT_TOO_LONG_ERROR, std::atol(std::string(state.line_digits, n).c_str()));
+    if (blank_fits) numbered[n++] = ' ';
+    std::memcpy(numbered + n, state.statement_text, static_cast<size_t>(state.statement_length));
+    state.statement_length += n;
     std::memcpy(state.statement_text, numbered, static_cast<size_t>(state.statement_length));
 }
 

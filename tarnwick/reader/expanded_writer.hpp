@@ -10,7 +10,9 @@
 #pragma once
 
 void start_expanded_writer();
-// statement_text becomes line_digits, a blank and the statement, cut at 255.
+// statement_text becomes line_digits, a blank and the statement; without the
+// blank when only so it fits in 255 characters, and input-program error 9 when
+// it does not fit at all.
 void number_statement();
 void list_statement();
 void write_statement();

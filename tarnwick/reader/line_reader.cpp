@@ -29,7 +29,7 @@ struct text_input {
 text_input input;
 detokenizer tokenized;
 
-bool is_tokenized() { return state.format_byte == FORMAT_TOKENIZED; }
+bool is_tokenized() { return stored_tokenized(state.format_byte); }
 
 // Makes a byte available unless the file has ended; false at its end.
 bool byte_ready() {
@@ -79,7 +79,12 @@ void open_tokenized_program() {
 void read_tokenized_line() {
     state.raw_length = 0;
     state.reader_status = next_tokenized_line(tokenized, state.line_buffer + 1, state.raw_length);
-    if (state.reader_status == READER_FAILED) tokenized_line_too_long();
+    if (state.reader_status != READER_FAILED) return;
+    if (tokenized.failure == DETOKENIZER_UNNAMED_CODE)
+        input_program_error(UNNAMED_CODE_ERROR, tokenized.line_number);
+    if (tokenized.failure == DETOKENIZER_CONTROL_BYTE)
+        input_program_error(CONTROL_BYTE_ERROR, tokenized.line_number);
+    tokenized_line_too_long();
 }
 
 // Bytes that end or change a text line: CR, LF, NUL and Ctrl-Z.
@@ -128,17 +133,6 @@ void read_text_line() {
             break;
         }
         // A NUL is dropped.
-    }
-    // A line of exactly 255 characters keeps its own line end: read as the next
-    // line, it would be an empty line, which ends the input.
-    if (n == LINE_LIMIT && byte_ready()) {
-        char c = input.bytes[input.position];
-        if (c == '\r') {
-            ++input.position;
-            skip_if_next('\n');
-        } else if (c == '\n') {
-            ++input.position;
-        }
     }
     state.raw_length = n;
 }

@@ -6,8 +6,9 @@
 // line is read as the next line. A read failure shows the read-failure
 // dialogue and reads again.
 //
-// A tokenized program (format byte 0xFF) is opened here as file 1 and its lines
-// are rebuilt by the detokenizer; the input ends with its last line.
+// A tokenized program (format byte 0xFF, or 0xFE when it is protected) is
+// opened here as file 1 and its lines are rebuilt by the detokenizer; the input
+// ends with its last line.
 #pragma once
 
 void start_line_reader();

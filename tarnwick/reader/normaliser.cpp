@@ -25,6 +25,25 @@ int closing_quote(int p) {
     return quote ? static_cast<int>(static_cast<const char*>(quote) - state.line_buffer) : 0;
 }
 
+// Whether the line spells `word` at position p, in either case.
+bool spells_at(int p, std::string_view word) {
+    if (p + static_cast<int>(word.size()) - 1 > state.raw_length) return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+        char c = state.line_buffer[p + static_cast<int>(i)];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+        if (c != word[i]) return false;
+    }
+    return true;
+}
+
+// Whether blanks from p to k - 1 stand between GO and TO or SUB, where the
+// interpreter counts them: GO, two blanks or more and TO is GOTO whatever
+// follows (GO  TOTAL is GOTO TAL), with one blank only when no name character
+// follows TO; GO SUB with one blank is GOSUB, with more it is two names.
+bool blanks_after_go(int p, int k) {
+    return p >= 3 && spells_at(p - 2, "GO") && (spells_at(k, "TO") || spells_at(k, "SUB"));
+}
+
 // Squeezes the blanks from position p (a blank, beyond position 1). Returns
 // the position to go on with, or 0 when only blanks are left: normalising
 // stops there and trim_line() cuts them.
@@ -36,6 +55,8 @@ int squeeze_blanks(int p) {
     if (k > state.raw_length) return 0;
     int kept = p;
     if (one_of(DROP_AFTER, b[p - 1]) || one_of(DROP_BEFORE, b[k])) kept = p - 1;
+    // Two blanks keep what the interpreter reads there; one might change it.
+    if (k - p >= 2 && blanks_after_go(p, k)) kept = p + 1;
     if (k == kept + 1) return k;  // a single blank that stays
     int rest = state.raw_length - k + 1;
     std::memmove(b + kept + 1, b + k, static_cast<size_t>(rest));

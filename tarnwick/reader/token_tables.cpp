@@ -1,7 +1,7 @@
 #include "reader/token_tables.hpp"
 
-// "?" marks a code to which the interpreter gives no keyword; it is still a name
-// and is written as it stands.
+// "?" (and "" in the two-byte tables) marks a code to which the interpreter
+// gives no keyword.
 // clang-format off
 const char* const TOKEN_NAMES[TOKEN_NAME_COUNT] = {
     // one-byte tokens 0x81..0xFC
@@ -27,14 +27,19 @@ const char* const TOKEN_NAMES[TOKEN_NAME_COUNT] = {
     /* 0x90 */ "INP", "POS", "LEN", "STR$", "VAL", "ASC", "CHR$", "PEEK",
     /* 0x98 */ "SPACE$", "OCT$", "HEX$", "LPOS", "CINT", "CSNG", "CDBL", "FIX",
     /* 0xA0 */ "PEN", "STICK", "STRIG", "EOF", "LOC", "LOF",
-    // after 0xFE, 0x81..0x9E; 0x95..0x9E in the order the interpreter's own
+    // after 0xFE, 0x81..0xA8; 0x95..0x9E in the order the interpreter's own
     // files use them
     /* 0x81 */ "FILES", "FIELD", "SYSTEM", "NAME", "LSET", "RSET", "KILL",
     /* 0x88 */ "PUT", "GET", "RESET", "COMMON", "CHAIN", "DATE$", "TIME$", "PAINT",
     /* 0x90 */ "COM", "CIRCLE", "DRAW", "PLAY", "TIMER", "ERDEV", "IOCTL", "CHDIR",
-    /* 0x98 */ "MKDIR", "RMDIR", "SHELL", "ENVIRON", "VIEW", "WINDOW", "PMAP",
-    // after 0xFD, 0x81..0x86
-    /* 0x81 */ "CVI", "CVS", "CVD", "MKI$", "MKS$", "MKD$",
+    /* 0x98 */ "MKDIR", "RMDIR", "SHELL", "ENVIRON", "VIEW", "WINDOW", "PMAP", "PALETTE",
+    // 0xA0..0xA8: the interpreter's later statements; 0xA2 to 0xA4 and 0xA6 it
+    // gives no keyword
+    /* 0xA0 */ "LCOPY", "CALLS", "", "", "", "PCOPY", "", "LOCK",
+    /* 0xA8 */ "UNLOCK",
+    // after 0xFD, 0x81..0x8B; 0x87 to 0x8A have no keyword
+    /* 0x81 */ "CVI", "CVS", "CVD", "MKI$", "MKS$", "MKD$", "",
+    /* 0x88 */ "", "", "", "EXTERR",
 };
 // clang-format on
 
@@ -51,10 +56,6 @@ static const token_table TABLES[] = {
     {0xFD, ONE_BYTE_TABLE_SIZE + PREFIX_FF_TABLE_SIZE + PREFIX_FE_TABLE_SIZE, PREFIX_FD_TABLE_SIZE},
 };
 
-static_assert(ONE_BYTE_TABLE_SIZE + PREFIX_FF_TABLE_SIZE + PREFIX_FE_TABLE_SIZE +
-                  PREFIX_FD_TABLE_SIZE ==
-              TOKEN_NAME_COUNT);
-
 const char* token_name(int prefix, int code) {
     for (const token_table& table : TABLES) {
         if (table.prefix != prefix) continue;
@@ -64,3 +65,5 @@ const char* token_name(int prefix, int code) {
     }
     return "";
 }
+
+bool is_keyword_name(const char* name) { return name[0] != '\0' && !(name[0] == '?' && name[1] == '\0'); }

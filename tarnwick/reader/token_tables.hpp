@@ -3,16 +3,21 @@
 // prefixes 0xFF, 0xFE and 0xFD each have a table indexed by code - 0x80.
 #pragma once
 
-constexpr int TOKEN_NAME_COUNT = 197;
-constexpr int ONE_BYTE_TABLE_SIZE = 124;
-constexpr int PREFIX_FF_TABLE_SIZE = 37;
-constexpr int PREFIX_FE_TABLE_SIZE = 30;
-constexpr int PREFIX_FD_TABLE_SIZE = 6;
+constexpr int ONE_BYTE_TABLE_SIZE = 124;   // 0x81..0xFC
+constexpr int PREFIX_FF_TABLE_SIZE = 37;   // 0x81..0xA5
+constexpr int PREFIX_FE_TABLE_SIZE = 40;   // 0x81..0xA8
+constexpr int PREFIX_FD_TABLE_SIZE = 11;   // 0x81..0x8B
+constexpr int TOKEN_NAME_COUNT =
+    ONE_BYTE_TABLE_SIZE + PREFIX_FF_TABLE_SIZE + PREFIX_FE_TABLE_SIZE + PREFIX_FD_TABLE_SIZE;
 
-// The 197 names in load order: table 1, then the tables of 0xFF, 0xFE, 0xFD.
+// The names in load order: table 1, then the tables of 0xFF, 0xFE, 0xFD.
 extern const char* const TOKEN_NAMES[TOKEN_NAME_COUNT];
 
 // Name of a one-byte token (prefix 0) or of a two-byte token (prefix 0xFD,
-// 0xFE or 0xFF, code the second byte). Codes without a name, 0x80 and codes
-// outside the tables give the empty text.
+// 0xFE or 0xFF, code the second byte). 0x80, the gaps of the two-byte tables
+// and codes outside the tables give the empty text; the one-byte codes the
+// interpreter gives no keyword give "?".
 const char* token_name(int prefix, int code);
+
+// Whether the name stands for a keyword: not empty and not "?".
+bool is_keyword_name(const char* name);

@@ -38,6 +38,9 @@ command_outcome file_failure() { return {COMMAND_FILE_FAILED, "tarnwick: " + hos
 // front of the line being read, or, for a line without, the number the reader
 // gives it.
 std::string line_met() {
+    // A line that could not be written is named by the error itself: the reader
+    // stopped before delivering it.
+    if (state.logic_error_line >= 0) return std::to_string(state.logic_error_line);
     const char* b = state.line_buffer;
     int p = 1;
     while (p <= state.raw_length && static_cast<unsigned char>(b[p]) <= ' ') ++p;
@@ -56,7 +59,7 @@ command_outcome outcome_of(run_end_kind ending) {
     if (ending == END_FILE_FAILED) return file_failure();
     if (state.logic_error_code != 0)
         return program_fault("error " + std::to_string(state.logic_error_code) + ": " +
-                             logic_error_text(state.logic_error_code));
+                             input_program_error_text());
     return program_fault(state.stop_text.empty() ? "RUN ENDED" : state.stop_text);
 }
 

@@ -27,6 +27,11 @@ const char* const LOGIC_ERROR_TEXTS[] = {
     "LITERAL STRING BOUND IN QUOTES MISSING TERMINATING QUOTE",
     "CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER",
     "LINE NUMBER TABLE IS FULL, TOO MANY LOGIC BRANCH REFERENCES",
+    // A program that cannot be written as text that means the same is not
+    // written wrongly: these name the line they met.
+    "TOKENIZED CODE WITHOUT A KEYWORD IN LINE",
+    "CR, LF OR CTRL-Z THAT A TEXT LINE CANNOT HOLD IN LINE",
+    "NUMBERED STATEMENT LONGER THAN 255 CHARACTERS IN LINE",
 };
 
 // How each retry dialogue treats the colour and error_text.
@@ -120,12 +125,19 @@ void file_access_dialogue(int error) {
     if (wait_key() == ESC_KEY) end_run();
 }
 
-void input_program_error(int code) {
+std::string input_program_error_text() {
+    std::string text = logic_error_text(state.logic_error_code);
+    if (state.logic_error_line >= 0) text += " " + std::to_string(state.logic_error_line);
+    return text;
+}
+
+void input_program_error(int code, long line_number) {
     state.logic_error_code = code;
+    state.logic_error_line = line_number;
     screen_newline();
     screen_print_line("error - check logic or data");
     screen_newline();
-    screen_print_line(logic_error_text(code));
+    screen_print_line(input_program_error_text());
     end_run();
 }
 

@@ -14,7 +14,13 @@ std::string basic_number(long number);
 // Sets state.error_text: the operator text of the error number, or "BASIC
 // ERROR " and the number.
 void lookup_error_text(int number);
-// The text of an input-program error code (1 to 6).
+// Input-program errors of lines that cannot be written faithfully; their
+// texts end with the line number.
+constexpr int UNNAMED_CODE_ERROR = 7;
+constexpr int CONTROL_BYTE_ERROR = 8;
+constexpr int STATEMENT_TOO_LONG_ERROR = 9;
+
+// The text of an input-program error code (1 to 9).
 const char* logic_error_text(int code);
 
 // The failures whose dialogue is the common two-line retry dialogue.
@@ -45,7 +51,10 @@ void write_failure(int error, const char* what);
 // KEY TO CONTINUE" and a key; returns to ask for the name again, ends on Esc.
 void file_access_dialogue(int error);
 
-[[noreturn]] void input_program_error(int code);
+// The error screen; line_number, when given, follows the text.
+[[noreturn]] void input_program_error(int code, long line_number = -1);
+// The text of the input-program error that ended the run, with its line number.
+std::string input_program_error_text();
 // For states the other rules make impossible: the message, then a halt without
 // the exit prompt. The Parts with their own trap message pass it.
 [[noreturn]] void program_trap(const std::string& message = "PROGRAM TRAP REACHED");

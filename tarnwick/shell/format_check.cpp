@@ -16,9 +16,9 @@ int check_program_format() {
         return error;
     }
     state.format_byte = static_cast<unsigned char>(first);
-    // A protected program cannot be decoded either: it is refused here, with
-    // the message that already names the forms that can be processed.
-    if (state.format_byte == FORMAT_NOT_BASIC || state.format_byte == FORMAT_PROTECTED) {
+    // A protected program (0xFE) is deciphered as it is read and then read as
+    // the tokenized program it is.
+    if (state.format_byte == FORMAT_NOT_BASIC) {
         screen_clear();
         file_close_all();
         screen_newline();

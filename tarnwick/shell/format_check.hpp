@@ -1,6 +1,6 @@
 // The format check: the first byte of the input program tells text (0x00 to
-// 0xFC) from tokenized (0xFF). A file that is empty, not a BASIC program (0xFD)
-// or protected (0xFE, which no reader decodes) is rejected.
+// 0xFC) from tokenized (0xFF) and protected (0xFE, the tokenized program
+// enciphered). A file that is empty or not a BASIC program (0xFD) is rejected.
 #pragma once
 
 constexpr int FORMAT_TEXT_LIMIT = 0xFC;
@@ -14,3 +14,6 @@ inline const char NOT_A_PROGRAM_TEXT[] = "PROGRAM NOT STORED AS TEXT OR TOKENIZE
 // its message shown); leaves the file closed. Returns the error number of a
 // failure to open or read the file, for the file-access dialogue.
 int check_program_format();
+
+// Tokenized or protected: read through the detokenizer.
+inline bool stored_tokenized(int format_byte) { return format_byte >= FORMAT_PROTECTED; }

@@ -99,6 +99,8 @@ void ask_input_drive() {
 }
 
 int open_input_program() {
+    // From here on no work file or printer file may be this program.
+    if (int error = file_mark_input(state.input_file_spec)) return error;
     int error = check_program_format();
     if (error != 0 || state.reader_status == 0) return error;
     // A text program is read line by line from file 1; a tokenized one is

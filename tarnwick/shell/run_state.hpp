@@ -7,7 +7,8 @@
 // (platform/files.hpp): 1 the input program (or TEMPFILE.BAS read back by the
 // compress pass), 2 the output work file (TEMPFILE.BAS, TEMPCOMP.BAS), 3
 // LINENOS.XRF. A text program is open for sequential input as file 1 when the
-// reading pass starts; a tokenized program (format_byte 0xFF) is opened by its
+// reading pass starts; a tokenized program (format_byte 0xFF, or 0xFE when
+// protected) is opened by its
 // reader, which reads it in blocks with file_read_block().
 #pragma once
 
@@ -61,6 +62,7 @@ struct run_state {
     // The last error-text lookup, and the input-program error that ended the run.
     std::string error_text;
     int logic_error_code = 0;
+    long logic_error_line = -1;  // the line an error of a line that cannot be written names
 
     // Settings.
     int alarm_count = 3;

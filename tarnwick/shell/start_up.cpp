@@ -34,6 +34,7 @@ void close_everything() {
     close_reference_file();
     file_close_all();
     printer_close();
+    file_forget_input();
 }
 
 void initialise() {

@@ -38,13 +38,17 @@ struct reference_tables {
     // Run mode 2, during the line pass: the slot of each line key (index key +
     // 32768), 0 for none, so that a reference finds its entry at once.
     int16_t slot_of_key[65536];
-    reserved_word_table reserved;                    // loaded in run modes 3 and 4
+    // Whether a comparison with ERL names the line (index key + 32768): compress
+    // joins nothing onto such a line, so that an error in a statement behind it
+    // still gives the ERL it gave.
+    bool named_by_erl[65536];
+    reserved_word_table reserved;                    // loaded in run modes 2 to 4
     reference_buffer buffer;
     int page_line_count;                             // printer lines on the current page
 };
 
 extern reference_tables xref;
 
-// Loads the reserved words (run modes 3 and 4) and clears the table, the name
-// list and the buffer (run mode 2 and above); run mode 1 uses none of them.
+// Loads the reserved words and clears the table, the name list and the buffer
+// (run mode 2 and above); run mode 1 uses none of them.
 void prepare_reference_tables(int run_mode);

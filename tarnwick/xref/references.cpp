@@ -20,9 +20,11 @@ constexpr std::string_view LINE_NUMBER_KEYWORDS[] = {
 };
 
 // Between a keyword and its line numbers, and between the numbers of a list,
-// the tokenizer lets pass blanks, operators, separators and brackets; any other
-// character ends the list.
-constexpr byte_set KEEPS_LINE_NUMBERS = make_byte_set(" +-=/\\^*<>,;#()[");
+// the tokenizer lets pass operators, separators, brackets and even the ? that
+// stands for PRINT; behind each of them it reads digits as a number. Behind
+// any other character, as behind a name, digits are plain characters, and a
+// list of line numbers has ended.
+constexpr byte_set NUMBERS_FOLLOW = make_byte_set("+-=/\\^*<>,;#()[?");
 
 // The tokenizer reads at most five digits of a line number, and stops before a
 // fifth that would take it past 65529: GOTO 65530 names lines 6553 and 0.
@@ -38,7 +40,9 @@ struct statement_scan {
     int length;
     int position;
     int16_t line_key;
-    bool line_numbers_follow;  // a number here is a line number
+    bool line_numbers_follow;  // digits here are a line number
+    bool after_erl;            // ... that ERL is compared with
+    bool numbers_follow;       // digits here are a number, not plain characters
     int number_end;            // where the last number read ended, -1 for none
 };
 
@@ -129,9 +133,9 @@ void normalise_statement(statement_scan& s) {
     while (s.length > 0 && s.text[s.length - 1] == ' ') --s.length;
 }
 
-// Skips the blanks before the next word. A character of the statement among
-// them that the tokenizer does not let pass ends a list of line numbers; a
-// literal changes nothing.
+// Skips the blanks before the next word, following what the characters of the
+// statement among them make of the digits after them; blanks and literals
+// change nothing.
 void skip_blanks(statement_scan& s) {
     const int n = s.length;
     int p = s.position;
@@ -140,7 +144,10 @@ void skip_blanks(statement_scan& s) {
         if (c == '"') {
             ++p;
             while (p < n && s.raw[p] != '"') ++p;
-        } else if (!KEEPS_LINE_NUMBERS[static_cast<unsigned char>(c)]) {
+        } else if (NUMBERS_FOLLOW[static_cast<unsigned char>(c)]) {
+            s.numbers_follow = true;
+        } else if (c != ' ') {
+            s.numbers_follow = false;
             s.line_numbers_follow = false;
         }
         ++p;
@@ -148,12 +155,12 @@ void skip_blanks(statement_scan& s) {
     s.position = p;
 }
 
+// The word at the scan position, a letter and the name characters after it:
+// an & behind it starts a constant (RESUME&H1F is RESUME and &H1F).
 std::string_view next_word(statement_scan& s) {
-    const int start = s.position, n = s.length;
-    int p = start;
-    while (p < n && s.text[p] != ' ') ++p;
-    s.position = p;
-    return {s.text + start, static_cast<size_t>(p - start)};
+    int start = s.position;
+    while (s.position < s.length && is_name_character(s.text[s.position])) ++s.position;
+    return {s.text + start, static_cast<size_t>(s.position - start)};
 }
 
 // GO followed by blanks and TO or SUB, where the tokenizer stores GOTO or
@@ -182,8 +189,10 @@ std::string_view wide_jump_keyword(statement_scan& s) {
 }
 
 // A number's characters as the tokenizer reads them from p: &H hex, &O or &
-// octal, or decimal digits with one point and an E or D exponent (an E before
-// L or Q is a keyword's: 100ELSE, 1EQV). Returns the position after it.
+// octal, or decimal digits with blanks among them, one point, an E or D
+// exponent with its sign (an E right before L or Q is a keyword's: 100ELSE,
+// 1EQV; 5 ERL is 5E and RL), and a type sign. Returns the position after it,
+// trailing blanks left to the next word.
 int number_end(const statement_scan& s, int p) {
     const char* t = s.text;
     if (t[p] == '&') {
@@ -196,18 +205,26 @@ int number_end(const statement_scan& s, int p) {
         while (p < s.length && is_octal_digit(t[p])) ++p;
         return p;
     }
+    const int start = p;
     bool point = false, exponent = false;
     for (; p < s.length; ++p) {
-        char c = t[p];
+        char c = upper(s.raw[p]);
+        char before = p > start ? upper(s.raw[p - 1]) : ' ';
         if (c == '.' && !point && !exponent) {
             point = true;
         } else if ((c == 'E' || c == 'D') && !exponent) {
-            if (c == 'E' && p + 1 < s.length && (t[p + 1] == 'L' || t[p + 1] == 'Q')) break;
+            char next = p + 1 < s.length ? upper(s.raw[p + 1]) : ' ';
+            if (c == 'E' && (next == 'L' || next == 'Q')) break;
             exponent = true;
-        } else if (!is_digit(c)) {
+        } else if ((c == '-' || c == '+') && (before == 'E' || before == 'D')) {
+            continue;
+        } else if (((c == '!' || c == '#') && !exponent) || c == '%') {
+            return p + 1;
+        } else if (!is_digit(c) && c != ' ') {
             break;
         }
     }
+    while (p > start && s.raw[p - 1] == ' ') --p;
     return p;
 }
 
@@ -294,9 +311,10 @@ void enter_reference(run_state& run, const statement_scan& s, int slot, int16_t 
     if (run.menu_option != 5) write_reference_record(key, s.line_key);
 }
 
-void record_line_number(run_state& run, const statement_scan& s, long number) {
+void record_line_number(run_state& run, const statement_scan& s, long number, bool by_erl) {
     if (run.run_mode != 2) return;
     auto key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
+    if (by_erl) xref.named_by_erl[key + 32768] = true;
     enter_reference(run, s, line_number_slot(key), key);
 }
 
@@ -326,7 +344,7 @@ void scan_line_numbers(run_state& run, statement_scan& s) {
         if (is_digit(s.text[s.position])) {
             long number;
             s.position = read_line_number(s, s.position, number);
-            record_line_number(run, s, number);
+            record_line_number(run, s, number, s.after_erl);
         } else if (s.text[s.position] == '.') {
             ++s.position;
         } else {
@@ -338,13 +356,21 @@ void scan_line_numbers(run_state& run, statement_scan& s) {
 
 // A number where no keyword asked for a line number: skipped, but a line named
 // in a comparison with ERL is recorded. A word written right behind it
-// (1THEN, 100ELSE) is read as the next word.
+// (1THEN, 100ELSE) is read as the next word. Where the tokenizer reads no
+// number (behind a name), the digits are plain characters and a word begins
+// at the first letter after them.
 void scan_number(run_state& run, statement_scan& s) {
     int start = s.position;
+    if (s.text[start] != '&' && !s.numbers_follow) {
+        while (s.position < s.length && (is_digit(s.text[s.position]) || s.text[s.position] == '.'))
+            ++s.position;
+        s.number_end = s.position;
+        return;
+    }
     s.position = number_end(s, start);
     if (s.text[start] != '&' && compared_with_erl(s, s.position)) {
         long number;
-        if (read_line_number(s, start, number) == s.position) record_line_number(run, s, number);
+        if (read_line_number(s, start, number) == s.position) record_line_number(run, s, number, true);
     }
     s.number_end = s.position;
 }
@@ -371,9 +397,12 @@ void scan_word(run_state& run, statement_scan& s) {
     std::string_view word = next_word(s);
     if (word == "GO") word = wide_jump_keyword(s);
     s.line_numbers_follow = is_line_number_keyword(word);
+    s.after_erl = word == "ERL";
     if (word == "REM" || word == "DATA") skip_remark_or_data(s, word);
-    if (run.run_mode == 2) return;
     word_match match = classify_word(xref.reserved, word);
+    // Digits behind a keyword are a number, behind a name plain characters.
+    s.numbers_follow = match.found || s.line_numbers_follow;
+    if (run.run_mode == 2) return;
     if (!match.found) {
         // A name written right behind a number (1TO3) counts with the number.
         if (run.run_mode == 3 && !glued) record_word(run, s, word, 0);
@@ -393,6 +422,8 @@ void collect_references(run_state& run, const char* statement, int length, int16
     s.position = 0;
     s.line_key = line_key;
     s.line_numbers_follow = false;
+    s.after_erl = false;
+    s.numbers_follow = true;
     s.number_end = -1;
     normalise_statement(s);
     for (;;) {

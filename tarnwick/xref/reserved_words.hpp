@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-constexpr int RESERVED_WORD_COUNT = 158;
+constexpr int RESERVED_WORD_COUNT = 165;
 
 struct reserved_word {
     const char* word;  // upper case, without type suffix or opening parenthesis

@@ -15,19 +15,20 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
-// Over 170 KB of output: several blocks, and IF blocks closed far behind their
-// openers, so that the jumps are patched through the window. An include in the
-// middle and stray closers give the include and the map their reads and writes.
+// Over 170 KB of output: several blocks, and IF blocks and a loop closed far
+// behind their openers, so that the jumps are patched through the window. An
+// include in the middle and stray closers give the include and the map their
+// reads and writes.
 std::string big_source() {
-    std::string text = "CEND]\r\n";
+    std::string text = "CEND]\r\nFOR K=1 TO 2 DO]\r\n";
     for (int block = 0; block < 4; ++block) {
         text += "IF A" + std::to_string(block) + " THEN]\r\n";
         for (int i = 0; i < 1400; ++i)
             text += "PRINT \"block " + std::to_string(block) + " line " + std::to_string(i) + "\"\r\n";
-        if (block == 1) text += "INCLUDE LIB]\r\nELSE]\r\n";
+        if (block == 1) text += "INCLUDE LIB]\r\nELSE]\r\nBREAK]\r\n";
     }
     for (int block = 0; block < 4; ++block) text += "IFEND]\r\n";
-    return text + "ELSE]\r\n";
+    return text + "ENDDO]\r\nELSE]\r\n";
 }
 
 constexpr char LIBRARY[] = "PRINT \"library\"\r\nELSE]\r\nIFEND]\r\nIF L THEN]\r\n";
@@ -85,7 +86,7 @@ TEST_P(FaultSweep, EveryFailureEndsTheRunWithWholeLines) {
     const fault_sweep& sweep = GetParam();
     outcome reference = translate_big(nullptr);
     ASSERT_EQ(reference.map.find("Unmatched IF] or CASE] in CASE...OF ...CEND] construction in line 1\r\n"), 0u);
-    ASSERT_NE(reference.map.find("Unmatched ELSE] in line 5612\r\n"), npos);
+    ASSERT_NE(reference.map.find("Unmatched ELSE] in line 5615\r\n"), npos);
     ASSERT_GT(reference.output.size(), 5u * OUTPUT_BLOCK);
     int fired = 0;
     for (long call = 0;; ++call) {

@@ -117,6 +117,8 @@ TEST(Commands, AnInputProgramErrorNamesTheLineWhereItWasMet) {
     write_file(dir.file("P.BAS"), "10 A=1:B=2\r\n11 PRINT A\r\n");
     write_file(dir.file("Q.BAS"), "10 PRINT\r\n   \r\n30 END\r\n");
     write_file(dir.file("R.BAS"), "10 PRINT\r\n1234567 END\r\n");
+    // Line 20 holds a two-byte code without a keyword: the reader stops before it.
+    write_file(dir.file("S.BAS"), std::string("\xff\x01\x12\x0a\x00\x81\x00\x01\x12\x14\x00\xfe\xa9\x00\x00\x00", 16));
     working_directory cwd(dir.path);
     EXPECT_EQ(run_in_process({"expand", "P"}).err,
               "P.BAS:11: error 5: CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER\n");
@@ -124,6 +126,8 @@ TEST(Commands, AnInputProgramErrorNamesTheLineWhereItWasMet) {
               "Q.BAS:11: error 3: INPUT PROGRAM CONTAINS A BLANK LINE OR ONE WAS GENERATED\n");
     EXPECT_EQ(run_in_process({"compress", "R.BAS"}).err,
               "R.BAS:1234567: error 1: INVALID OR MISSING LINE NUMBER OR BINARY FILE USED AS INPUT\n");
+    EXPECT_EQ(run_in_process({"expand", "S"}).err,
+              "S.BAS:20: error 7: TOKENIZED CODE WITHOUT A KEYWORD IN LINE 20\n");
 }
 
 std::string program_bin() { return PROGRAM_BIN; }

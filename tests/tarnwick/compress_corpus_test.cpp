@@ -79,11 +79,13 @@ TEST(CorpusCompress, EveryProgramCompressesSmaller) {
         EXPECT_TRUE(p.error.empty() ||
                     p.error == "CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER")
             << p.form << "/" << p.name << ": " << p.error;
-        if (p.form == "games")
-            text_errors[p.name] = p.error;
-        else
-            EXPECT_EQ(p.error, text_errors[p.name]) << p.name;
+        // One file the interpreter would not tokenize was saved as an empty program.
         bool empty_program = p.original == std::string("\xff\x00\x00\x1a", 4);
+        if (p.form == "games") {
+            text_errors[p.name] = p.error;
+        } else if (!empty_program) {
+            EXPECT_EQ(p.error, text_errors[p.name]) << p.name;
+        }
         if (p.form != "games" || !p.error.empty() || empty_program) continue;
         EXPECT_LT(p.compressed.size(), p.original.size()) << p.name;
         EXPECT_FALSE(p.compressed.empty()) << p.name;

@@ -102,3 +102,82 @@ TEST(E2eCompress, OneCharacterStatementsSurviveBothPasses) {
     EXPECT_EQ(r.tempfile, "10 X=1\r\n11 ?\r\n20 ?\r\n30 GOTO 20\r\n");
     EXPECT_EQ(r.tempcomp, "10 X=1:?\r\n20 ?:GOTO 20\r\n");
 }
+
+// The blanks between GO and TO or SUB decide what the interpreter reads:
+// GO  TO20 is GOTO 20 but GO TO20 two names; GO  SUB two names but GO SUB is
+// GOSUB. Squeezing them would break both programs.
+TEST(E2eCompress, BlanksAfterGoStayWhereTheyChangeTheTokens) {
+    const std::string program =
+        "10 GO=1:SUB=2\n"
+        "20 PRINT GO  SUB:GO   TO40\n"
+        "30 PRINT \"SKIPPED\"\n"
+        "40 PRINT GO   sub;\"END\"\n";
+    option_5_run r = run_option_5(program);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.tempcomp,
+              "10 GO=1:SUB=2:PRINT GO  SUB:GO  TO40:PRINT \"SKIPPED\"\r\n"
+              "40 PRINT GO  SUB;\"END\"\r\n");
+    if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
+    temp_dir dir;
+    write_file(dir.file("PROG.BAS"), program);
+    write_file(dir.file("TEMPCOMP.BAS"), r.tempcomp);
+    std::string original = run_in_interpreter(dir.path, "PROG.BAS", {});
+    EXPECT_EQ(original.substr(0, 12), " 1  2 \r\n 1  ");
+    EXPECT_EQ(run_in_interpreter(dir.path, "TEMPCOMP.BAS", {}), original);
+}
+
+// Jumps the interpreter follows in every spelling keep their targets numbered:
+// GO TO, a keyword against the number, lower case behind DATA.
+TEST(E2eCompress, EveryJumpSpellingKeepsItsTarget) {
+    const std::string program =
+        "10 READ A:PRINT A;:IF A=1THEN 30ELSE 20\n"
+        "20 PRINT \"NOT HERE\"\n"
+        "30 DATA 1:go to 50\n"
+        "40 PRINT \"NOR HERE\"\n"
+        "50 GO SUB 70:PRINT \"BACK\":END\n"
+        "60 PRINT \"NEVER\"\n"
+        "70 PRINT \"IN\";:RETURN\n";
+    option_5_run r = run_option_5(program);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.tempcomp,
+              "10 READ A:PRINT A;:IF A=1THEN 30ELSE 20\r\n"
+              "20 PRINT \"NOT HERE\"\r\n"
+              "30 DATA 1\r\n"
+              "31 GO TO 50:PRINT \"NOR HERE\"\r\n"
+              "50 GO SUB 70:PRINT \"BACK\":END:PRINT \"NEVER\"\r\n"
+              "70 PRINT \"IN\";:RETURN\r\n");
+    if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
+    temp_dir dir;
+    write_file(dir.file("PROG.BAS"), program);
+    write_file(dir.file("TEMPCOMP.BAS"), r.tempcomp);
+    std::string original = run_in_interpreter(dir.path, "PROG.BAS", {});
+    EXPECT_EQ(original.substr(0, 11), " 1 INBACK\r\n");
+    EXPECT_EQ(run_in_interpreter(dir.path, "TEMPCOMP.BAS", {}), original);
+}
+
+// A line that ERL is compared with takes no statement behind it: joined there,
+// a failing statement would give that line's number as ERL.
+TEST(E2eCompress, NothingIsJoinedOntoALineComparedWithErl) {
+    const std::string program =
+        "10 ON ERROR GOTO 100\n"
+        "20 ERROR 200\n"
+        "30 ERROR 201\n"
+        "40 PRINT \"DONE\":END\n"
+        "100 IF ERL=20 THEN PRINT \"FIRST\":RESUME NEXT\n"
+        "110 IF 20<ERL THEN PRINT \"LATER\":RESUME NEXT\n";
+    option_5_run r = run_option_5(program);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.tempcomp,
+              "10 ON ERROR GOTO 100\r\n"
+              "20 ERROR 200\r\n"
+              "30 ERROR 201:PRINT \"DONE\":END\r\n"
+              "100 IF ERL=20 THEN PRINT \"FIRST\":RESUME NEXT\r\n"
+              "110 IF 20<ERL THEN PRINT \"LATER\":RESUME NEXT\r\n");
+    if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
+    temp_dir dir;
+    write_file(dir.file("PROG.BAS"), program);
+    write_file(dir.file("TEMPCOMP.BAS"), r.tempcomp);
+    std::string original = run_in_interpreter(dir.path, "PROG.BAS", {});
+    EXPECT_EQ(original.substr(0, 20), "FIRST\r\nLATER\r\nDONE\r\n");
+    EXPECT_EQ(run_in_interpreter(dir.path, "TEMPCOMP.BAS", {}), original);
+}

@@ -13,6 +13,7 @@
 #include "reader_harness.hpp"
 #include "shell/run_end.hpp"
 #include "shell/run_state.hpp"
+#include "xref/reference_table.hpp"
 
 struct compress_options {
     bool remove_unreferenced = false;
@@ -69,6 +70,7 @@ inline compress_run run_compress_file(const std::string& tempfile,
     state.run_mode = 2;
     state.remove_unreferenced = options.remove_unreferenced;
     state.listing_wanted = options.listing_wanted;
+    prepare_reference_tables(2);
     std::vector<int16_t> keys;
     for (long n : referenced) keys.push_back(static_cast<int16_t>(n - 32767));
     compress_run result;

@@ -5,13 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <map>
-#include <thread>
 
 #include "corpus.hpp"
 #include "reader_harness.hpp"
+#include "token_statements.hpp"
 
 namespace {
 
@@ -102,8 +101,11 @@ TEST(CorpusExpand, EveryProgramReadsAndTwinsEndAlike) {
         // One file the interpreter would not tokenize was saved as an empty program.
         bool empty_program = p.original == std::string("\xff\x00\x00\x1a", 4);
         EXPECT_EQ(p.expanded.empty(), empty_program) << p.form << "/" << p.name;
-        if (p.form == "games") text_errors[p.name] = p.error;
-        else EXPECT_EQ(p.error, text_errors[p.name]) << p.name;
+        if (p.form == "games") {
+            text_errors[p.name] = p.error;
+        } else if (!empty_program) {
+            EXPECT_EQ(p.error, text_errors[p.name]) << p.name;
+        }
     }
 }
 
@@ -118,14 +120,7 @@ TEST(CorpusExpand, ExpandedProgramsBehaveAsTheOriginalsInTheInterpreter) {
     std::vector<comparison> comparisons;
     for (const auto& p : expanded_corpus())
         if (p.error.empty()) comparisons.push_back({&p, answers_of(p.name), {}, {}});
-    std::atomic<size_t> next{0};
-    std::vector<std::thread> workers;
-    unsigned count = std::max(2u, std::thread::hardware_concurrency());
-    for (unsigned i = 0; i < count; ++i)
-        workers.emplace_back([&] {
-            for (size_t j; (j = next++) < comparisons.size();) compare_in_interpreter(comparisons[j]);
-        });
-    for (auto& w : workers) w.join();
+    in_parallel(comparisons.size(), [&](size_t i) { compare_in_interpreter(comparisons[i]); });
     int compared = 0;
     for (const auto& c : comparisons) {
         // A file the interpreter does not load as a program proves nothing.
@@ -137,4 +132,32 @@ TEST(CorpusExpand, ExpandedProgramsBehaveAsTheOriginalsInTheInterpreter) {
             << normalize_interpreter_output(c.expanded.text);
     }
     EXPECT_GE(compared, 100);
+}
+
+// What the interpreter makes of every expanded corpus program, text or
+// tokenized, is the original program: tokenized by the interpreter, the
+// statements carry the original's tokens, line splits aside.
+TEST(CorpusExpand, ExpandedProgramsTokenizeAsTheOriginals) {
+    if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
+    temp_dir dir;
+    std::string commands;
+    std::vector<const expanded_program*> checked;
+    for (const auto& p : expanded_corpus()) {
+        bool empty_program = read_file(corpus_dir() + "/tokenized/" + p.name) == std::string("\xff\x00\x00\x1a", 4);
+        if (!p.error.empty() || empty_program) continue;
+        std::string base = std::string(p.form == "games" ? "T" : "K") + std::to_string(checked.size());
+        write_file(dir.file(base + ".BAS"), p.expanded);
+        commands += "NEW\r\nLOAD \"" + base + ".BAS\"\r\nSAVE \"" + base + ".TOK\"\r\n";
+        checked.push_back(&p);
+    }
+    run_result r = run_program(pcbasic_program(), {"--interface=none"}, commands + "SYSTEM\r\n", dir.path, 600);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_GE(checked.size(), 100u);
+    for (size_t i = 0; i < checked.size(); ++i) {
+        const expanded_program& p = *checked[i];
+        std::string base = std::string(p.form == "games" ? "T" : "K") + std::to_string(i);
+        for (const std::string& m : statement_mismatches(read_file(corpus_dir() + "/tokenized/" + p.name),
+                                                         read_file(dir.file(base + ".TOK"))))
+            ADD_FAILURE() << p.form << "/" << p.name << " " << m;
+    }
 }

@@ -48,15 +48,15 @@ TEST(Detokenizer, ByteCodesGiveTheirText) {
         {bytes_of({0x91}), "10PRINT"},
         {bytes_of({0x3A, 0x3A}), "10:"},
         {bytes_of({0x20, 0x3A, 0xA1}), "10 ELSE"},
-        {bytes_of({0x3A, 0xA1}), "10:ELSE"},
+        {bytes_of({0x3A, 0xA1}), "10ELSE"},
         {bytes_of({0x8F}), "10'"},
-        {bytes_of({0x3A, 0x8F, 0xD9}) + "hi there", "10:'hi there"},
+        {bytes_of({0x3A, 0x8F, 0xD9}) + "hi there", "10'hi there"},
         {bytes_of({0x8F}) + " A" + bytes_of({0x91, 0x1D, 0x3A}), "10' A\x91\x1D:"},
         {bytes_of({0x1C, 0xE8, 0x03}), "101000%"},
         {bytes_of({0x1C, 0xFF, 0xFF}), "1065535%"},
         {bytes_of({0x0F, 0x0C}), "1012"},
         {bytes_of({0x12}), "101"},
-        {bytes_of({0x11, 0x1A}), "1009"},
+        {bytes_of({0x11, 0x1A}), "100 9"},  // two constants, not 9
         {bytes_of({0x89, 0x20, 0x0E, 0x64, 0x00}), "10GOTO 100"},
         {bytes_of({0x0E, 0xFF, 0xFF}), "1065535"},
         {bytes_of({0x0C, 0xFF, 0x00}), "10&HFF"},
@@ -79,12 +79,80 @@ TEST(Detokenizer, ByteCodesGiveTheirText) {
     for (const auto& c : cases) EXPECT_EQ(one_line(c.tokens), c.text) << c.text;
 }
 
-TEST(Detokenizer, CodesWithoutANameAddNothingAndKeepTheLineWhole) {
-    EXPECT_EQ(one_line(bytes_of({'A', 0x80, 'B'})), "10AB");
-    EXPECT_EQ(
-        one_line(bytes_of({0xFF, 0x80, 0xFF, 0xA6, 0xFE, 0x9F, 0xFD, 0x87, 0xFD, 0x41}) + "X"),
-        "10X");
-    EXPECT_EQ(one_line(bytes_of({0x9A})), "10?");  // a code the interpreter never names
+// The rebuilt line, read back by the interpreter, is the stored program: the
+// cases where writing the stored bytes side by side would not give it.
+TEST(Detokenizer, LinesReadBackAsTheStoredTokens) {
+    struct {
+        std::string tokens;
+        std::string text;
+    } cases[] = {
+        // A keyword ending in a letter and text that would run into it.
+        {bytes_of({'X', 0xE7, 0x16, ':', 0x91}) + "X", "10X=5:PRINT X"},
+        {bytes_of({0x8D, 0x0E, 0x64, 0x00}), "10GOSUB 100"},
+        {bytes_of({0x91, 0x12, ';', 'X'}), "10PRINT 1;X"},
+        {bytes_of({0x8B, 'A', 0xCD, 0x91, 'X'}), "10IF A THEN PRINT X"},
+        {bytes_of({0x91, 0x1D, 0x00, 0x00, 0x00, 0x80}) + bytes_of({0xA3}), "10PRINT .5!TROFF"},
+        {bytes_of({0x91, 0xFF, 0x85, '(', 'X', ')'}), "10PRINT INT(X)"},
+        {bytes_of({0x91}) + "a", "10PRINT a"},
+        {bytes_of({0x8A, 0x91, 0x22, 'A', 0x22}), "10RUN PRINT\"A\""},
+        // No blank where none is needed, and none after FN and USR, whose
+        // name or number the interpreter reads as stored.
+        {bytes_of({0x91, '(', 0x12, ')', 0xFF, 0x96, '$'}), "10PRINT(1)CHR$$"},
+        {bytes_of({0xD1}) + "A(X)" + bytes_of({0xE7, 0xD0, 0x11, '(', 'X', ')'}), "10FNA(X)=USR0(X)"},
+        {bytes_of({0x91, 0xDE, 0xFF, 0x93}), "10PRINT INKEY$ STR$"},
+        // The stored colon before ELSE and ' is left out, unless it is also one
+        // of the program's own.
+        {bytes_of({'X', ':', ':', 0xA1, 'Y'}), "10X:ELSE Y"},
+        {bytes_of({'X', ' ', ':', 0x8F, 0xD9}) + "NOTE", "10X 'NOTE"},
+        {bytes_of({'X', ':', ':', 0x8F, 0xD9}) + "NOTE", "10X:'NOTE"},
+        {bytes_of({0x0E, 0x0A, 0x00, ':', 0xA1, 0x0E, 0x14, 0x00}), "1010ELSE 20"},
+        // Unquoted DATA items are characters up to the colon that ends the
+        // statement, whatever their bytes; quoted items keep their colons.
+        {bytes_of({0x84}) + " Caf\x82," + bytes_of({0x91, 0x11, 0x8F}) + "\":\"x:" + bytes_of({0x91}) +
+             "Y",
+         "10DATA Caf\x82,\x91\x11\x8F\":\"x:PRINT Y"},
+        {bytes_of({0x84}) + "A", "10DATA A"},
+        // A byte without meaning is a blank, as reading a text writes it.
+        {bytes_of({'P', 'R', 0x80, 'N', 'T', 0xE7, 0x12}), "10PR NT=1"},
+        {bytes_of({0x9A, 'X'}), "10 X"},
+        // Outside literals a line end is a blank to the interpreter.
+        {bytes_of({'A', 0x0A, 0xE7, 0x0D, 'B'}), "10A = B"},
+        // The later statements and EXTERR.
+        {bytes_of({0xFE, 0xA5, 0x11, ',', 0x12}), "10PCOPY 0,1"},
+        {bytes_of({0xFE, 0x9F, ':', 0xFE, 0xA0, ':', 0xFE, 0xA1}), "10PALETTE:LCOPY:CALLS"},
+        {bytes_of({0xFE, 0xA7, ':', 0xFE, 0xA8, ':', 0x91, 0xFD, 0x8B, '(', 0x11, ')'}),
+         "10LOCK:UNLOCK:PRINT EXTERR(0)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(one_line(c.tokens), c.text) << c.text;
+}
+
+// A line that no text would read back as stored stops the reader, naming the
+// line: a two-byte code without a keyword, or a byte that ends a text line
+// inside a literal, a remark or a DATA item.
+TEST(Detokenizer, LinesThatCannotBeWrittenStopTheReader) {
+    struct {
+        std::string tokens;
+        detokenizer_failure failure;
+    } cases[] = {
+        {bytes_of({0xFF, 0xA6}), DETOKENIZER_UNNAMED_CODE},
+        {bytes_of({0xFF, 0x80}), DETOKENIZER_UNNAMED_CODE},
+        {bytes_of({0xFE, 0xA2}), DETOKENIZER_UNNAMED_CODE},
+        {bytes_of({0xFE, 0xA9}), DETOKENIZER_UNNAMED_CODE},
+        {bytes_of({0xFD, 0x87}), DETOKENIZER_UNNAMED_CODE},
+        {bytes_of({0xFD, 0x41}), DETOKENIZER_UNNAMED_CODE},
+        {bytes_of({'A', 0xFD}), DETOKENIZER_UNNAMED_CODE},
+        {bytes_of({0x91, '"', 'A', 0x0D, 'B', '"'}), DETOKENIZER_CONTROL_BYTE},
+        {bytes_of({0x91, '"', 0x0A}), DETOKENIZER_CONTROL_BYTE},
+        {bytes_of({0x8F, 'A', 0x1A}), DETOKENIZER_CONTROL_BYTE},
+        {bytes_of({0x84, 'A', 0x0D, ',', 'B'}), DETOKENIZER_CONTROL_BYTE},
+    };
+    for (const auto& c : cases) {
+        reading r = read_bytes(program({{10, "A"}, {20, c.tokens}, {30, "B"}}));
+        EXPECT_EQ(r.status, READER_FAILED) << c.tokens;
+        EXPECT_EQ(r.lines, std::vector<std::string>{"10A"}) << c.tokens;
+        EXPECT_EQ(r.state->failure, c.failure) << c.tokens;
+        EXPECT_EQ(r.state->line_number, 20u) << c.tokens;
+    }
 }
 
 TEST(Detokenizer, DeliversEveryLineThenEnds) {

@@ -173,12 +173,12 @@ TEST(E2eFiles, EscAtTheWorkFileDriveCreatesNothing) {
     EXPECT_FALSE(file_exists(dir.file("TEMPFILE.BAS")));
 }
 
-TEST(E2eFiles, FormatCheckRejectsEmptyNonBasicAndProtectedFiles) {
+TEST(E2eFiles, FormatCheckRejectsEmptyAndNonBasicFiles) {
     struct format_case {
         std::string contents;
         bool message;
     };
-    const format_case cases[] = {{"", false}, {"\xfd\x01\x02", true}, {"\xfe\x10\x20\x00", true}};
+    const format_case cases[] = {{"", false}, {"\xfd\x01\x02", true}};
     for (const auto& c : cases) {
         temp_dir dir;
         write_file(dir.file("PROG.BAS"), c.contents);
@@ -194,8 +194,9 @@ TEST(E2eFiles, FormatCheckRejectsEmptyNonBasicAndProtectedFiles) {
     }
 }
 
-TEST(E2eFiles, TokenizedAndTextProgramsPassTheFormatCheck) {
-    for (std::string contents : std::vector<std::string>{std::string("\xff\x00\x00", 3), "\xfc", TEXT_PROGRAM}) {
+TEST(E2eFiles, TokenizedProtectedAndTextProgramsPassTheFormatCheck) {
+    for (std::string contents : std::vector<std::string>{std::string("\xff\x00\x00", 3), "\xfe\x10\x20\x00",
+                                                         "\xfc", TEXT_PROGRAM}) {
         temp_dir dir;
         write_file(dir.file("PROG.BAS"), contents);
         run_result r = run_tarnwick(" 1NPROG\r\r\r\r", dir.path);

@@ -83,3 +83,43 @@ TEST(E2eTerminal, MenuKeysAndTheRestoredTerminalUnderTmux) {
     EXPECT_EQ(read_file(dir.file("before.txt")), read_file(dir.file("after.txt")));
     EXPECT_EQ(t.tmux({"display-message", "-p", "-t", "t", "#{alternate_on}"}).out, "0\n");
 }
+
+TEST(E2eTerminal, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
+    if (std::string(TMUX_BIN).empty()) GTEST_SKIP() << "tmux is not installed";
+    temp_dir dir;
+    tmux_session t(dir.path);
+    // An interactive shell with job control, as a person has it.
+    ASSERT_EQ(t.tmux({"new-session", "-d", "-s", "t", "-x", "80", "-y", "25", "env", "PS1=$ ",
+                      "bash", "--norc", "--noprofile", "-i"})
+                  .status,
+              0);
+    ASSERT_TRUE(t.wait_for("$"));
+    t.tmux({"send-keys", "-t", "t", "cd " + dir.path + "; stty -a > before.txt; " + PROGRAM_BIN +
+                                        " & echo $! > pid.txt; fg",
+            "Enter"});
+    ASSERT_TRUE(t.wait_for("(press any key to continue)"));
+    std::string pid;
+    for (int i = 0; i < 100 && pid.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        pid = read_file(dir.file("pid.txt"));
+    }
+    ASSERT_FALSE(pid.empty());
+    ASSERT_EQ(run_program("/bin/kill", {"-TSTP", pid.substr(0, pid.size() - 1)}, "", "", 10).status, 0);
+    ASSERT_TRUE(t.wait_for("Stopped"));
+    EXPECT_EQ(t.tmux({"display-message", "-p", "-t", "t", "#{alternate_on}"}).out, "0\n");
+    t.tmux({"send-keys", "-t", "t", "stty -a > stopped.txt; fg", "Enter"});
+    ASSERT_TRUE(t.wait_for("(press any key to continue)"));
+    EXPECT_EQ(t.tmux({"display-message", "-p", "-t", "t", "#{alternate_on}"}).out, "1\n");
+    EXPECT_EQ(read_file(dir.file("before.txt")), read_file(dir.file("stopped.txt")));
+    // The program goes on where it was: a key, the menu, 9 and the exit prompt.
+    t.tmux({"send-keys", "-t", "t", " "});
+    ASSERT_TRUE(t.wait_for("SELECT AND ENTER OPTION"));
+    t.tmux({"send-keys", "-t", "t", "9"});
+    ASSERT_TRUE(t.wait_for("PRESS ENTER TO EXIT PROGRAM"));
+    t.tmux({"send-keys", "-t", "t", "Enter"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The quotes keep the typed line from showing the word the output shows.
+    t.tmux({"send-keys", "-t", "t", "stty -a > after.txt; echo DO''NE", "Enter"});
+    ASSERT_TRUE(t.wait_for("DONE"));
+    EXPECT_EQ(read_file(dir.file("before.txt")), read_file(dir.file("after.txt")));
+}

@@ -1,7 +1,7 @@
 // Jumps spelled in every way the interpreter's tokenizer accepts (and a few it
 // refuses), with the interpreter as the judge: option 2 on the program's text
-// lists exactly the line-number operands the tokenizer stored, and option 5
-// keeps exactly those lines numbered.
+// and on its tokenized save lists exactly the line-number operands the
+// tokenizer stored, and option 5 keeps exactly those lines numbered.
 #include <gtest/gtest.h>
 
 #include "compress_harness.hpp"
@@ -28,7 +28,9 @@ const std::string JUMPS =
     "160 PRINT \"GOTO 10\";:X=1 ' GOTO 20\n"
     "170 IF X THEN 70:80\n"
     "180 IF X GOTO 10 ELSE 20\n"
-    "190 IF X THEN PRINT 1 ELSE 160\n";
+    "190 IF X THEN PRINT 1 ELSE 160\n"
+    "200 RESUME&H1F+20:X=A&H1F:GOTO 30\n"
+    "210 PRINT A 1E2THEN 10:X=5 ERL 30:PRINT X 1ERL 40:PRINT 2 ELSE 50\n";
 
 }  // namespace
 
@@ -37,9 +39,12 @@ TEST(JumpSpellings, TheInterpreterTokensAreTheLineNumberReport) {
     const std::string tokens = tokenized_by_interpreter(JUMPS);
     ASSERT_EQ(tokens.substr(0, 1), "\xff");
     const pair_set operands = parse_tokenized(tokens).line_numbers;
-    EXPECT_EQ(operands.size(), 49u);
-    EXPECT_EQ(report_pairs(report_of(JUMPS, 2)), operands);
-    option_5_run r = run_option_5(JUMPS, "NY");
-    ASSERT_EQ(r.error, "");
-    EXPECT_EQ(numbered_lines(r.tempcomp), lines_jumped_to(operands, numbered_lines(r.tempfile)));
+    EXPECT_EQ(operands.size(), 53u);
+    for (const std::string& program : {JUMPS, tokens}) {
+        SCOPED_TRACE(program == JUMPS ? "text" : "tokenized");
+        EXPECT_EQ(report_pairs(report_of(program, 2)), operands);
+        option_5_run r = run_option_5(program, "NY");
+        ASSERT_EQ(r.error, "");
+        EXPECT_EQ(numbered_lines(r.tempcomp), lines_jumped_to(operands, numbered_lines(r.tempfile)));
+    }
 }

@@ -80,7 +80,10 @@ const expand_case EXPAND_CASES[] = {
     {"NUL dropped", std::string("10 A\0=1\n", 8), {"10 A=1"}},
     {"Ctrl-Z ends the file", "10 A\r\n\x1a" "20 B\r\n", {"10 A"}},
     {"Ctrl-Z inside a line", "10 A=1\x1a" "20 B\r\n", {"10 A=1"}},
-    {"an empty line ends the input", "10 A\n\n20 B\n", {"10 A"}},
+    // The interpreter's LOAD skips an empty line and reads on.
+    {"an empty line is skipped", "10 A\n\n\r\n20 B\n\n", {"10 A", "20 B"}},
+    {"a NUL after a 255-character line", "10 REM " + std::string(248, 'Y') + std::string("\0\n20 B\n", 6),
+     {"10 REM " + std::string(248, 'Y'), "20 B"}},
 };
 
 }  // namespace
@@ -106,10 +109,24 @@ TEST(ReaderExpand, LongLinesAreCutAt255Characters) {
     }
 }
 
-TEST(ReaderExpand, NumberedStatementIsCutAt255Characters) {
+// A numbered statement that would pass 255 characters loses the blank after
+// its number, never a character of its own; what fits in no way stops the run.
+TEST(ReaderExpand, NumberedStatementKeepsEveryCharacter) {
+    std::string print = "PRINT 1";
+    while (print.size() < 253) print += ";2";
+    reader_run r = run_reader("10" + print + "\n20 END\n");
+    EXPECT_EQ(r.tempfile, dos_lines({"10" + print, "20 END"}));
+
     std::string rest(254, 'A');
-    reader_run r = run_reader("R" + rest + "\n");
-    EXPECT_EQ(r.tempfile, dos_lines({"1 R" + rest.substr(0, 252)}));
+    r = run_reader("10 X\nR" + rest + "\n");
+    EXPECT_EQ(r.error, "NUMBERED STATEMENT LONGER THAN 255 CHARACTERS IN LINE 11");
+    EXPECT_EQ(r.tempfile, dos_lines({"10 X"}));
+    // Without its blank, a statement beginning with a digit would carry
+    // another number.
+    std::string digits(253, '9');
+    r = run_reader("10 X\nX:" + digits + "\n");
+    EXPECT_EQ(r.error, "NUMBERED STATEMENT LONGER THAN 255 CHARACTERS IN LINE 12");
+    EXPECT_EQ(r.tempfile, dos_lines({"10 X", "11 X"}));
 }
 
 namespace {
@@ -209,4 +226,52 @@ TEST(ReaderExpand, ProgressOverwritesTheNumberShownBefore) {
     }
     EXPECT_EQ(screen_row_text(25), "PROCESSING LINE NUMBER =    10345");
     EXPECT_FALSE(screen.cursor_visible);
+}
+
+namespace {
+
+// A tokenized file of the given line records (number, token bytes).
+std::string tokenized(const std::vector<std::pair<unsigned, std::string>>& records) {
+    std::string bytes = "\xFF";
+    for (const auto& [number, text] : records)
+        bytes += std::string("\x01\x12", 2) + char(number & 0xFF) + char(number >> 8) + text + '\0';
+    return bytes + std::string("\0\0\x1a", 3);
+}
+
+}  // namespace
+
+// The tokenized forms the interpreter stores read as its listing shows them,
+// in option 1 and in the first pass of option 5.
+TEST(ReaderExpand, TokenizedProgramsExpandAsTheInterpreterReadsThem) {
+    const std::string program = tokenized({
+        {10, "\x91 \x12 :\x8f\xd9ONE"},         // PRINT 1 'ONE
+        {11, "X\xe7\x16:\x91X"},                 // X=5:?X
+        {20, "\x84 Caf\x82,X:\x91 \x12"},       // DATA Caf‚,X:PRINT 1
+        {30, "\xfe\xa5 \x11,\x12"},              // PCOPY 0,1
+    });
+    const std::string expected =
+        dos_lines({"10 PRINT 1 'ONE", "11 X=5", "12 PRINT X", "20 DATA Caf\x82,X", "21 PRINT 1",
+                   "30 PCOPY 0,1"});
+    for (const char* option : {"1N", "5NN"}) {
+        reader_run r = run_reader(program, option);
+        EXPECT_EQ(r.error, "") << option;
+        EXPECT_EQ(r.tempfile, expected) << option;
+    }
+}
+
+TEST(ReaderExpand, TokenizedLinesThatCannotBeWrittenStopTheRunNamingTheLine) {
+    struct {
+        std::string tokens;
+        std::string error;
+    } cases[] = {
+        {"\xfe\xa9", "TOKENIZED CODE WITHOUT A KEYWORD IN LINE 20"},
+        {"\x91\"A\rB\"", "CR, LF OR CTRL-Z THAT A TEXT LINE CANNOT HOLD IN LINE 20"},
+        {"\x8f\x1a", "CR, LF OR CTRL-Z THAT A TEXT LINE CANNOT HOLD IN LINE 20"},
+    };
+    for (const auto& c : cases) {
+        reader_run r = run_reader(tokenized({{10, "\x81"}, {20, c.tokens}, {30, "\x81"}}));
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.tempfile, dos_lines({"10 END"}));
+        EXPECT_FALSE(frame_has(r.frames.back(), "SUCCESSFULLY PROCESSED"));
+    }
 }

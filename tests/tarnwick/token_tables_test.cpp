@@ -27,7 +27,9 @@ std::vector<named_code> named_codes() {
 }  // namespace
 
 TEST(TokenTables, HoldTheNamesByCode) {
-    EXPECT_EQ(named_codes().size(), size_t(TOKEN_NAME_COUNT));
+    // 124 + 37 + 30 + 6 names of the first tables, and the interpreter's later
+    // PALETTE, LCOPY, CALLS, PCOPY, LOCK, UNLOCK and EXTERR.
+    EXPECT_EQ(named_codes().size(), 204u);
     struct {
         int prefix;
         int code;
@@ -41,6 +43,9 @@ TEST(TokenTables, HoldTheNamesByCode) {
         {0xFE, 0x98, "MKDIR"},   {0xFE, 0x99, "RMDIR"}, {0xFE, 0x9A, "SHELL"},
         {0xFE, 0x9B, "ENVIRON"}, {0xFE, 0x9C, "VIEW"},  {0xFE, 0x9D, "WINDOW"},
         {0xFE, 0x9E, "PMAP"},    {0xFD, 0x81, "CVI"},   {0xFD, 0x86, "MKD$"},
+        {0xFE, 0x9F, "PALETTE"}, {0xFE, 0xA0, "LCOPY"}, {0xFE, 0xA1, "CALLS"},
+        {0xFE, 0xA5, "PCOPY"},   {0xFE, 0xA7, "LOCK"},  {0xFE, 0xA8, "UNLOCK"},
+        {0xFD, 0x8B, "EXTERR"},
     };
     for (const auto& c : cases) EXPECT_STREQ(token_name(c.prefix, c.code), c.name) << c.code;
 }
@@ -51,7 +56,8 @@ TEST(TokenTables, CodesOutsideTheTablesHaveNoName) {
         int code;
     } cases[] = {
         {0, 0x80},    {0, 0xFD},    {0, 0x41},    {0xFF, 0x80}, {0xFF, 0xA6}, {0xFF, 0x7F},
-        {0xFE, 0x80}, {0xFE, 0x9F}, {0xFD, 0x80}, {0xFD, 0x87}, {0x12, 0x81},
+        {0xFE, 0x80}, {0xFE, 0xA2}, {0xFE, 0xA4}, {0xFE, 0xA6}, {0xFE, 0xA9}, {0xFD, 0x80},
+        {0xFD, 0x87}, {0xFD, 0x8A}, {0xFD, 0x8C}, {0x12, 0x81},
     };
     for (const auto& c : cases) EXPECT_STREQ(token_name(c.prefix, c.code), "") << c.code;
 }
@@ -68,12 +74,10 @@ TEST(TokenTables, InterpreterGivesEveryNameItsCode) {
         std::string name = token_name(c.prefix, c.code);
         if (name == "?") continue;
         typed += std::to_string(line) + " " + name + "\r\n";
-        // The interpreter stores ' as :REM' and ELSE as :ELSE; the + it stores
-        // behind WHILE is left out, as its listing does.
+        // The interpreter stores ' as :REM' and ELSE as :ELSE, and a + behind
+        // WHILE: its listing leaves out the colon and the +, and so does the reader.
         std::string text = name;
-        if (name == "'") text = ":'";
         if (name == "REM") text = "'";
-        if (name == "ELSE") text = ":ELSE";
         expected.push_back(std::to_string(line) + text);
         line += 10;
     }

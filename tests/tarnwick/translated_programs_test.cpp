@@ -41,32 +41,47 @@ std::string translate(const fs::path& dir, const std::string& name, const std::s
     return read_file(work.file(name + ".BAS"));
 }
 
-const std::vector<translation>& translations() {
-    static const std::vector<translation> all = [] {
-        std::vector<translation> found;
+struct structured_source {
+    fs::path dir;
+    std::string name;
+};
+
+// The structured programs of the tests and of docs/examples, in name order.
+const std::vector<structured_source>& structured_sources() {
+    static const std::vector<structured_source> all = [] {
+        std::vector<structured_source> found;
         for (const char* source_dir : SOURCE_DIRS) {
             fs::path dir = repository_dir() / source_dir;
             std::vector<std::string> names;
             for (const fs::directory_entry& e : fs::directory_iterator(dir))
                 if (e.path().extension() == ".SBL") names.push_back(e.path().stem().string());
             std::sort(names.begin(), names.end());
-            for (const auto& name : names)
-                for (const char* switches : SWITCHES) {
-                    std::string program = translate(dir, name, switches);
-                    if (!program.empty()) found.push_back({name + switches, program});
-                }
+            for (const auto& name : names) found.push_back({dir, name});
         }
         return found;
     }();
     return all;
 }
 
-// The interpreter's own tokenized save of a text program.
+const std::vector<translation>& translations() {
+    static const std::vector<translation> all = [] {
+        std::vector<translation> found;
+        for (const structured_source& source : structured_sources())
+            for (const char* switches : SWITCHES) {
+                std::string program = translate(source.dir, source.name, switches);
+                if (!program.empty()) found.push_back({source.name + switches, program});
+            }
+        return found;
+    }();
+    return all;
+}
+
 }  // namespace
 
 TEST(TranslatedPrograms, EverySourceTranslatesBothWays) {
-    // The fourteen sources, each with and without /X.
-    EXPECT_EQ(translations().size(), 28u);
+    // Each source without a diagnostic, with and without /X.
+    EXPECT_GE(structured_sources().size(), 14u);
+    EXPECT_EQ(translations().size(), 2 * structured_sources().size());
 }
 
 TEST(TranslatedPrograms, JumpsAreTheOnesTheInterpreterTokenizes) {

@@ -61,6 +61,10 @@ TEST(XrefCollect, EachStatementRecordsWhatItRefersTo) {
         {"a list ends at a word or a character the tokenizer stops at", 2,
          {{10, {"ON X GOTO 1,(2);3 X 4", "RETURN 5%6", "IF X THEN 7:8"}}},
          {{"1", 1}, {"2", 1}, {"3", 1}, {"5", 1}, {"7", 1}}},
+        {"digits behind a name are no number, behind a keyword they are", 2,
+         {{10, {"PRINT A 1E2THEN 10"}}, {20, {"X=5 ERL 30"}}, {30, {"PRINT X 1ERL 40"}}},
+         {{"40", 1}}},
+        {"a ? between line numbers keeps the list", 2, {{10, {"ON X GOTO ?10"}}}, {{"10", 1}}},
         {"behind DATA on the line, in lower case", 2, {{10, {"DATA 1", "goto 30"}}}, {{"30", 1}}},
         {"a remark or DATA inside an IF", 2,
          {{10, {"IF X THEN 1:REM GOTO 2"}}, {20, {"IF X THEN READ A:DATA 3,\"GOTO 4:\":GOTO 5"}}},
@@ -77,6 +81,8 @@ TEST(XrefCollect, EachStatementRecordsWhatItRefersTo) {
          {{10, {"GO TO 10", "GO SUBX"}}, {20, {"GO  SUB 10"}}, {30, {"GO  TOTAL=1"}}},
          {{"X", 1}, {"GO", 1}, {"SUB", 1}, {"TAL", 1}}},
         {"a name against a number counts with it", 3, {{10, {"FOR I=1TO3"}}}, {{"I", 1}}},
+        {"an exponent takes the E behind blanks", 3, {{10, {"X=5 EX"}}, {20, {"PRINT Y 5 EZ"}}},
+         {{"X", 1}, {"Y", 1}, {"EZ", 1}}},
         {"no names in a remark inside an IF", 3, {{10, {"IF X THEN REM Y"}}}, {{"X", 1}}},
         {"reserved words", 4, {{10, {"FOR I=1 TO 9 STEP 2"}}, {20, {"IF A THEN PRINT:ELSE"}}},
          {{"FOR", 1}, {"IF", 1}, {"PRINT", 1}}},
@@ -117,8 +123,8 @@ TEST(XrefCollect, NamesAndReservedWordsAreKeyedBySlot) {
                                xrf_record(2 - 32767, 20));
     xref_session words(4);
     words.collect({{10, {"PRINT ABS(X)"}}});
-    EXPECT_EQ(xref.slots_used, 158);
-    EXPECT_EQ(words.xrf(), xrf_record(110 - 32767, 10) + xrf_record(1 - 32767, 10));
+    EXPECT_EQ(xref.slots_used, RESERVED_WORD_COUNT);
+    EXPECT_EQ(words.xrf(), xrf_record(116 - 32767, 10) + xrf_record(1 - 32767, 10));
 }
 
 TEST(XrefCollect, The501stEntryEndsTheRunWithError6) {
@@ -149,9 +155,9 @@ TEST(XrefCollect, NamesOf255CharactersAndEveryReservedWord) {
     reserved_word_table table;
     load_reserved_words(table);
     std::vector<scanned_line> lines;
-    for (int row = 1; row <= 158; ++row) lines.push_back({row, {std::string(table.rows[row].word) + " 1"}});
+    for (int row = 1; row <= RESERVED_WORD_COUNT; ++row) lines.push_back({row, {std::string(table.rows[row].word) + " 1"}});
     EXPECT_EQ(words.collect(lines), -1);
-    for (int row = 1; row <= 158; ++row) {
+    for (int row = 1; row <= RESERVED_WORD_COUNT; ++row) {
         bool listed = table.rows[row].word_class != 0;
         EXPECT_EQ(std::string(xref.names[row]), listed ? table.rows[row].word : "") << row;
         EXPECT_EQ(xref.slots[row].ref_count, listed ? 1 : 0) << row;
