@@ -44,8 +44,11 @@ std::vector<corpus_entry> load_corpus_answers() {
 
 std::string run_program_in_interpreter(const std::string& dir, const std::string& file,
                                        const std::vector<std::string>& answers) {
-    // Rows marked ok finish in a few seconds; the cap only stops a runaway copy.
-    return run_in_interpreter(dir, file, answers, 30);
+    // Rows marked ok finish in a few seconds on an idle machine; the cap only stops a
+    // runaway copy, and is wide because a loaded machine (a CI runner with every test
+    // running at once) can be ten times slower, and a run cut short looks like a
+    // program that behaves differently.
+    return run_in_interpreter(dir, file, answers, 150);
 }
 
 std::string normalize_interpreter_output(const std::string& out) {
