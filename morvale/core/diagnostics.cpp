@@ -31,6 +31,14 @@ int report_error(run_state& run, const char* message) {
     return 0;
 }
 
+int report_error_at(run_state& run, int32_t line, const char* message) {
+    int32_t current_line = run.source_line;
+    run.source_line = line;
+    report_error(run, message);
+    run.source_line = current_line;
+    return 0;
+}
+
 void stop_on_file_failure(const char* format, long achieved, long wanted) {
     char message[64];
     std::snprintf(message, sizeof message, format, achieved < 0 ? 0 : achieved, wanted);

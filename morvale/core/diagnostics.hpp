@@ -7,6 +7,9 @@
 // Returns 0 when the translation goes on; an N answer finishes the run (exit 1)
 // and does not return.
 int report_error(run_state& run, const char* message);
+// The same for a statement read earlier: the message quotes line, the line
+// that statement was read from, instead of the current one.
+int report_error_at(run_state& run, int32_t line, const char* message);
 // A failed seek, read or write of the output, the map, the source or an include
 // ("Write Error %lx %lx" and the like: what was achieved, then what was wanted,
 // in hexadecimal) on the console; the translation ends there with exit code 2,

@@ -9,6 +9,7 @@
 #include "core/source_reader.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
+#include "statements/block_stack.hpp"
 #include "statements/dispatch.hpp"
 #include "statements/handlers.hpp"
 #include "statements/procedures.hpp"
@@ -54,6 +55,10 @@ void run_translation(run_state& run, const char* first_argument) {
     advance_line_counter(run);
     emit_header_lines(run);
     translate_source(run);
+    // What the source leaves open is reported, so that no placeholder stays
+    // in the output without a word.
+    report_open_procedure(run);
+    report_open_blocks(run);
     report_unresolved_labels(run);
     finish_run(run);
 }
@@ -90,6 +95,7 @@ int translate_program(run_state& run, const char* first_argument) {
 }
 
 void translate_plain_line(run_state& run, char* line) {
+    if (run.skipping_definition) return;  // the body of a procedure declared twice
     console_char('.');
     emit_line(run, line);
 }

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #include "core/diagnostics.hpp"
@@ -79,20 +80,16 @@ void resolve_pending_references(run_state& run, const char* name) {
     }
 }
 
-int add_label(run_state& run, const char* name) {
+label_record* new_label(run_state& run, const char* name) {
     label_record* label = new (std::nothrow) label_record{};
     char* copy = label ? save_text(name) : nullptr;
     if (!copy) {
         delete label;
         report_error(run, "Out of Memory");
-        return 1;
+        return nullptr;
     }
-    label->link = run.label_list;
     label->name = copy;
-    std::memcpy(label->number_text, run.line_number_text, sizeof label->number_text);
-    run.label_list = label;
-    run.label_index[label->name] = label;
-    return 0;
+    return label;
 }
 
 }  // namespace
@@ -117,13 +114,33 @@ int jump_to_label(run_state& run, const char* prefix, char* label, bool is_resum
 int define_label(run_state& run, char* name) {
     console_char('l');
     edit_text(name, LABEL_NAME_FLAGS);
-    resolve_pending_references(run, name);
     // The label's line carries its number also under /N.
     force_line_number(run);
-    return add_label(run, name);
+    // It names the next line written, whose number is known only when that
+    // line is written: a PROGRAM] or PROCEDURE] moves on to the next hundred.
+    label_record* label = new_label(run, name);
+    if (!label) return 1;
+    label->link = run.waiting_labels;
+    run.waiting_labels = label;
+    return 0;
+}
+
+void place_waiting_labels(run_state& run) {
+    label_record* waiting = run.waiting_labels;
+    run.waiting_labels = nullptr;
+    while (label_record* label = waiting) {
+        waiting = label->link;
+        std::memcpy(label->number_text, run.line_number_text, sizeof label->number_text);
+        resolve_pending_references(run, label->name);
+        label->link = run.label_list;
+        run.label_list = label;
+        run.label_index[label->name] = label;
+    }
 }
 
 void report_unresolved_labels(run_state& run) {
+    // Labels at the very end name the END line, the next one written.
+    place_waiting_labels(run);
     for (const pending_reference* reference = run.pending_list; reference;
          reference = reference->link) {
         char message[LINE_CAPACITY + 64];
@@ -136,10 +153,12 @@ void report_unresolved_labels(run_state& run) {
 void free_labels(run_state& run) {
     run.label_index.clear();
     run.pending_index.clear();
-    while (label_record* label = run.label_list) {
-        run.label_list = label->link;
-        free_text(label->name);
-        delete label;
+    for (label_record** list : {&run.label_list, &run.waiting_labels}) {
+        while (label_record* label = *list) {
+            *list = label->link;
+            free_text(label->name);
+            delete label;
+        }
     }
     while (pending_reference* reference = run.pending_list) {
         run.pending_list = reference->link;

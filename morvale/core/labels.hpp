@@ -8,6 +8,10 @@
 int jump_to_label(run_state& run, const char* prefix, char* label, bool is_resume);
 // The next output line is the label's line. 1 after "Out of Memory".
 int define_label(run_state& run, char* name);
+// Called by the output writer as it writes a numbered line: the labels
+// defined since the last one name this line, and the jumps waiting for them
+// lead to it.
+void place_waiting_labels(run_state& run);
 // Every jump whose label never appeared, reported once at the end of the source.
 void report_unresolved_labels(run_state& run);
 void free_labels(run_state& run);

@@ -1,10 +1,12 @@
 #include "core/output_writer.hpp"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "core/diagnostics.hpp"
+#include "core/labels.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 
@@ -105,6 +107,7 @@ int emit(run_state& run, char* text, bool number_field, bool line_end) {
             return 0;
         }
     }
+    if (number_field && run.waiting_labels) place_waiting_labels(run);
     if (number_field && run.next_line_jump != NO_PLACEHOLDER) {
         patch_placeholder(run, run.next_line_jump, run.line_number_text);
         run.next_line_jump = NO_PLACEHOLDER;
@@ -176,6 +179,15 @@ char* allocate(run_state& run, size_t n) {
     return new (std::nothrow) char[n];
 }
 
+bool is_name_character(unsigned char c) { return std::isalnum(c) || c == '.'; }
+
+// The word DATA, in any case, not the start of a longer name (DATAX is a variable).
+bool starts_data_word(const char* p) {
+    for (int i = 0; i < 4; ++i)
+        if (std::toupper(static_cast<unsigned char>(p[i])) != "DATA"[i]) return false;
+    return !is_name_character(static_cast<unsigned char>(p[4]));
+}
+
 }  // namespace
 
 void setup_buffers(run_state& run) {
@@ -238,17 +250,26 @@ int next_hundred(run_state& run) {
 void strip_comment_text(char* text) {
     bool quoted = false;
     bool blank_run = true;
+    bool data = false;  // inside the items of a DATA statement, up to its colon
+    unsigned char previous = 0;
     char* out = text;
-    for (char* p = text; *p; ++p) {
+    for (char* p = text; *p; previous = static_cast<unsigned char>(*p++)) {
         unsigned char c = static_cast<unsigned char>(*p);
         if (c == '"') {
             quoted = !quoted;
             blank_run = false;
-        } else if (!quoted) {
+        } else if (quoted) {
+        } else if (data) {
+            // DATA items are literal text to the interpreter: an apostrophe in
+            // them is no comment, and their blanks are part of them.
+            data = c != ':';
+            blank_run = false;
+        } else {
             if (c == '\'') break;
             if (c > 32) blank_run = false;
             else if (blank_run) continue;
             else blank_run = true;
+            data = !is_name_character(previous) && starts_data_word(p);
         }
         *out++ = *p;
     }

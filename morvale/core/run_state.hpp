@@ -72,6 +72,9 @@ struct run_state {
     int32_t input_bytes_read = 0;  // bytes read from the current file so far
     int32_t input_base = 0;        // file offset of input_buffer[0]
     int32_t source_line = 0;
+    // The last piece taken filled the line buffer without reaching the line's
+    // end: the next piece is more of the same physical line, not a new one.
+    bool line_continues = false;
     include_record include_stack[INCLUDE_LIMIT];
     int include_depth = 0;
 
@@ -110,6 +113,8 @@ struct run_state {
     std::unordered_map<std::string_view, procedure_record*> procedure_index;
     procedure_record* error_procedure = nullptr;
     bool inside_procedure = false;
+    int32_t procedure_line = 0;        // source line of the PROCEDURE open now
+    bool skipping_definition = false;  // dropping a procedure declared a second time
     // The header lines open the first initialisation block, so that a source
     // that starts with a procedure jumps over it instead of running into it.
     bool inside_initial = true;
@@ -118,6 +123,7 @@ struct run_state {
 
     // Labels and jumps still waiting for their label.
     label_record* label_list = nullptr;
+    label_record* waiting_labels = nullptr;  // defined, waiting for the next line written
     pending_reference* pending_list = nullptr;
     // The newest label of each name, so that a lookup does not walk the list.
     std::unordered_map<std::string_view, label_record*> label_index;

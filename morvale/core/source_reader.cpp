@@ -71,8 +71,11 @@ int clean_line(char* line, int length) {
 int read_physical_line(run_state& run, char* line, int capacity) {
     for (;;) {
         if (run.current_file == NO_FILE) return -1;
-        ++run.source_line;
+        // Diagnostics quote physical lines: the pieces of an over-long line
+        // share its number.
+        if (!run.line_continues) ++run.source_line;
         int taken = take_line(run, line, capacity);
+        run.line_continues = taken == capacity - 1 && line[taken - 1] != '\n';
         if (taken == 0) {
             file_close(run.current_file);
             run.current_file = NO_FILE;
@@ -101,6 +104,7 @@ int squeeze_join(char* line, int length) {
 void read_from_file(run_state& run, int file) {
     run.current_file = file;
     run.source_line = 0;
+    run.line_continues = false;
     run.input_bytes_read = 0;
     // The buffer still holds the previous file: empty, the next read refills it.
     run.input_fill = 0;

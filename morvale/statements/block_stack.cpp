@@ -1,6 +1,7 @@
 #include "statements/block_stack.hpp"
 
 #include <new>
+#include <vector>
 
 #include "core/diagnostics.hpp"
 
@@ -21,6 +22,34 @@ block_entry pop_block(run_state& run) {
     run.block_stack = top->link;
     delete top;
     return entry;
+}
+
+namespace {
+
+// What a block the source leaves open is reported as. The selections and end
+// jumps of a CASE belong to its CASE record's report.
+struct open_block_message {
+    char kind;
+    const char* message;
+};
+
+constexpr open_block_message OPEN_BLOCK_MESSAGES[] = {
+    {BLOCK_IF, "IF statement without matching IFEND"},
+    {BLOCK_FOR, "DO statement without matching ENDDO"},
+    {BLOCK_WHILE, "DO statement without matching ENDDO"},
+    {BLOCK_CASE, "CASE statement without matching CEND"},
+};
+
+}  // namespace
+
+void report_open_blocks(run_state& run) {
+    std::vector<const block_record*> open;
+    for (const block_record* record = run.block_stack; record; record = record->link)
+        open.push_back(record);
+    // In source order, each at the line that opened it.
+    for (auto record = open.rbegin(); record != open.rend(); ++record)
+        for (const open_block_message& m : OPEN_BLOCK_MESSAGES)
+            if (m.kind == (*record)->kind) report_error_at(run, (*record)->opening_line, m.message);
 }
 
 void free_block_stack(run_state& run) {

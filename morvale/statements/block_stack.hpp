@@ -33,3 +33,6 @@ struct block_entry {
 int push_block(run_state& run, int32_t position, int32_t opening_line, char kind);
 block_entry pop_block(run_state& run);
 void free_block_stack(run_state& run);
+// At the end of the source: every block still open is reported at the line
+// that opened it, as its jumps still hold the placeholder.
+void report_open_blocks(run_state& run);

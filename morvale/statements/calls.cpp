@@ -13,20 +13,22 @@
 
 namespace {
 
-// The parts of a call statement: what stands in front of it, the name, and the
-// text between its parentheses.
+// The parts of a call statement: the statements of a one-line IF in front of
+// it (null when there are none), what stands in front of the call, the name,
+// and the text between its parentheses.
 struct call_parts {
+    char* leading;
     const char* prefix;
     char* name;
     char* arguments;
 };
 
-call_parts split_call(char* text, char* keyword) {
+call_parts split_call(char* leading, char* text, char* keyword) {
     char* end = text + std::strlen(text);
     // A line ending in a colon has its keyword word in the statements already
     // written in front: nothing is left to call.
     if (keyword < text) keyword = end;
-    call_parts call{end, keyword, end};
+    call_parts call{leading, end, keyword, end};
     if (keyword != text) {
         keyword[-1] = 0;
         call.prefix = text;
@@ -68,14 +70,37 @@ bool compose_line(run_state& run, char* line, std::initializer_list<const char*>
     return true;
 }
 
-void emit_assignment(run_state& run, const char* target, const char* value) {
-    char line[LINE_CAPACITY];
-    if (compose_line(run, line, {target, "=", value})) emit_line(run, line);
+// The one-line IF's statements, its colon, and the call's own prefix behind it.
+bool join_leading(run_state& run, char* line, const call_parts& call) {
+    const char* prefix = skip_blanks(const_cast<char*>(call.prefix));
+    return compose_line(run, line, {call.leading, ":", *prefix ? " " : "", prefix});
+}
+
+// Where the statements of a call go: each on a line of its own, or, for a call
+// behind the colon of a one-line IF, one after another on that IF's line, so
+// that none of them runs unless the condition holds.
+struct call_writer {
+    bool one_line;
+    bool fits;                 // false once the one line was reported too long
+    const char* separator;     // in front of the next statement on it
+    char line[LINE_CAPACITY];  // the one line being built
+};
+
+void write_statement(run_state& run, call_writer& writer, std::initializer_list<const char*> parts) {
+    if (!writer.one_line) {
+        char line[LINE_CAPACITY];
+        if (compose_line(run, line, parts)) emit_line(run, line);
+        return;
+    }
+    if (writer.fits) writer.fits = append_to_line(run, writer.line, writer.separator);
+    for (const char* part : parts)
+        if (writer.fits) writer.fits = append_to_line(run, writer.line, part);
+    writer.separator = ": ";
 }
 
 // Parameters are global variables: each receives its argument before the
 // GOSUB. A position with neither argument nor parameter passes nothing.
-void pass_arguments_in(run_state& run, const procedure_record& procedure,
+void pass_arguments_in(run_state& run, call_writer& writer, const procedure_record& procedure,
                        const argument_list& arguments) {
     for (int i = 0; i < arguments.count; ++i) {
         const char* parameter = parameter_name(procedure, i);
@@ -85,28 +110,26 @@ void pass_arguments_in(run_state& run, const procedure_record& procedure,
             report_error(run, "arguments do not match ");
             return;
         }
-        emit_assignment(run, parameter, argument);
+        write_statement(run, writer, {parameter, "=", argument});
     }
 }
 
 // V parameters hand their values back to the arguments after the GOSUB; a
 // position that did not match has nothing to hand back.
-void pass_results_back(run_state& run, const procedure_record& procedure,
+void pass_results_back(run_state& run, call_writer& writer, const procedure_record& procedure,
                        const argument_list& arguments) {
     for (int i = 0; i < arguments.count && i < parameter_count(procedure); ++i) {
         const char* parameter = procedure.parameter_names[i];
         const char* argument = arguments.items[i];
         if (procedure.parameter_kinds[i] == 'V' && *parameter && *argument)
-            emit_assignment(run, argument, parameter);
+            write_statement(run, writer, {argument, "=", parameter});
     }
 }
 
-// "%s GOSUB %s", under /V with "' name" behind it on the same line; the call
-// lines shown in the map are the numbers this line receives.
-void emit_gosub(run_state& run, procedure_record& procedure, const char* prefix) {
-    char line[LINE_CAPACITY];
-    if (!compose_line(run, line, {prefix, " GOSUB ", procedure.declaration_line})) return;
-    // Under /V the name follows as a comment on the same line, which must fit as well.
+// The line that holds the GOSUB, under /V with "' name" behind it; the map
+// shows the number it receives as a call. The comment is written as the end
+// of the same line, so it takes a number of its own that no line shows.
+void emit_call_line(run_state& run, procedure_record& procedure, char* line) {
     char commented[LINE_CAPACITY];
     size_t comment_start = std::strlen(line);
     if (run.switch_v && !compose_line(run, commented, {line, "' ", procedure.name})) return;
@@ -116,8 +139,6 @@ void emit_gosub(run_state& run, procedure_record& procedure, const char* prefix)
         emit_line(run, line);
         return;
     }
-    // The comment is written as the end of the same line, so it takes a
-    // number of its own that no line shows.
     emit_line_start(run, line);
     emit_line_end(run, commented + comment_start);
 }
@@ -129,27 +150,38 @@ void call_procedure(run_state& run, const call_parts& call) {
         char message[LINE_CAPACITY + 32];
         std::snprintf(message, sizeof message, "%s not in procedure list", call.name);
         report_error(run, message);
+        // The IF's own statements are not lost with the call.
+        if (call.leading) emit_line(run, call.leading);
         return;
     }
     argument_list arguments;
     arguments.count = 0;
     if (*call.arguments) split_arguments(call.arguments, arguments);
-    pass_arguments_in(run, *procedure, arguments);
-    emit_gosub(run, *procedure, call.prefix);
-    pass_results_back(run, *procedure, arguments);
+    call_writer writer{call.leading != nullptr, true, " ", ""};
+    if (writer.one_line) writer.fits = join_leading(run, writer.line, call);
+    pass_arguments_in(run, writer, *procedure, arguments);
+    if (writer.one_line) {
+        write_statement(run, writer, {"GOSUB ", procedure->declaration_line});
+    } else {
+        // "%s GOSUB %s": the prefix (a condition) makes only the GOSUB conditional.
+        char line[LINE_CAPACITY];
+        if (compose_line(run, line, {call.prefix, " GOSUB ", procedure->declaration_line}))
+            emit_call_line(run, *procedure, line);
+    }
+    pass_results_back(run, writer, *procedure, arguments);
+    if (writer.one_line && writer.fits) emit_call_line(run, *procedure, writer.line);
 }
 
 }  // namespace
 
-void call_statement(run_state& run, char* text, char* keyword) {
-    call_parts call = split_call(text, keyword);
-    if (std::strcmp(call.name, "GOTO") == 0) {
-        jump_to_label(run, call.prefix, call.arguments, false);
+void call_statement(run_state& run, char* leading, char* text, char* keyword) {
+    call_parts call = split_call(leading, text, keyword);
+    bool is_goto = std::strcmp(call.name, "GOTO") == 0;
+    if (!is_goto && std::strcmp(call.name, "RESUME") != 0) {
+        call_procedure(run, call);
         return;
     }
-    if (std::strcmp(call.name, "RESUME") == 0) {
-        jump_to_label(run, call.prefix, call.arguments, true);
-        return;
-    }
-    call_procedure(run, call);
+    char joined[LINE_CAPACITY];
+    if (call.leading && !join_leading(run, joined, call)) return;
+    jump_to_label(run, call.leading ? joined : call.prefix, call.arguments, !is_goto);
 }

@@ -4,6 +4,7 @@
 // a jump to the line after CEND. On the block stack a CASE block is its 'c'
 // record, one 'f' record per finished selection and the 's' record of the open
 // selection on top.
+#include <cctype>
 #include <cstring>
 #include <new>
 
@@ -68,11 +69,38 @@ char* split_value(char* value) {
     return value + comma + 1;
 }
 
+bool is_name_character(unsigned char c) {
+    return std::isalnum(c) || c == '.' || c == '$' || c == '%' || c == '!' || c == '#' || c == '&';
+}
+
+// Whether text, blanks around it aside, is one operand: a string constant, or
+// a number or name with at most one bracketed list closing it (an array
+// element, a function call). Only such a side needs no brackets of its own.
+bool is_one_operand(const char* text) {
+    while (is_blank_or_control(static_cast<unsigned char>(*text))) ++text;
+    int length = static_cast<int>(std::strlen(text));
+    while (length > 0 && is_blank_or_control(static_cast<unsigned char>(text[length - 1]))) --length;
+    if (length == 0) return false;
+    if (text[0] == '"') return length > 1 && std::memchr(text + 1, '"', length - 1) == text + length - 1;
+    int end = 0;
+    while (end < length && is_name_character(static_cast<unsigned char>(text[end]))) ++end;
+    if (end == length) return end > 0;
+    return end > 0 && text[length - 1] == ')' && match_open_paren(text, length) == end;
+}
+
+// One comparison "(e=v)": a side that is more than one operand is bracketed,
+// so that the test is between the two sides the source shows (CASE TRUE% OF]
+// with X<0 :] compares TRUE% with X<0, not (TRUE%=X) with 0).
 bool append_comparison(run_state& run, char* line, const char* joiner, const char* expression,
                        const char* value) {
-    return append_to_line(run, line, joiner) && append_to_line(run, line, expression) &&
-           append_to_line(run, line, "=") && append_to_line(run, line, value) &&
-           append_to_line(run, line, ")");
+    bool bracket_expression = !is_one_operand(expression);
+    bool bracket_value = !is_one_operand(value);
+    return append_to_line(run, line, joiner) &&
+           append_to_line(run, line, bracket_expression ? "(" : "") &&
+           append_to_line(run, line, expression) &&
+           append_to_line(run, line, bracket_expression ? ")=" : "=") &&
+           append_to_line(run, line, bracket_value ? "(" : "") && append_to_line(run, line, value) &&
+           append_to_line(run, line, bracket_value ? "))" : ")");
 }
 
 // " IF (e=v1) OR (e=v2) ... THEN ELSE GO TO 65529" into line; false, after the

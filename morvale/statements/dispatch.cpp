@@ -1,5 +1,6 @@
 #include "statements/dispatch.hpp"
 
+#include <cctype>
 #include <cstring>
 
 #include "core/diagnostics.hpp"
@@ -9,6 +10,7 @@
 #include "core/text.hpp"
 #include "statements/block_stack.hpp"
 #include "statements/handlers.hpp"
+#include "statements/procedures.hpp"
 
 namespace {
 
@@ -113,18 +115,85 @@ bool dispatch_keyword_word(run_state& run, bracket_line& line) {
     return false;
 }
 
+// The first word of the line runs up to the first blank outside quotes and
+// parentheses; its length, 0 when it cannot be a keyword.
+int first_word_length(char* start) {
+    int end = find_outside(start, ' ');
+    return end < 1 || static_cast<size_t>(end) > FIRST_WORD_LIMIT ? 0 : end;
+}
+
+bool first_word_is(char* start, const char* word) {
+    size_t end = static_cast<size_t>(first_word_length(start));
+    return end > 0 && std::strlen(word) == end && std::strncmp(start, word, end) == 0;
+}
+
 bool dispatch_first_word(run_state& run, bracket_line& line) {
     char* start = skip_blanks(line.text);
-    int end = find_outside(start, ' ');
-    if (end < 1 || static_cast<size_t>(end) > FIRST_WORD_LIMIT) return false;
     for (const first_word_keyword& k : FIRST_WORDS) {
-        if (std::strlen(k.word) == static_cast<size_t>(end) &&
-            std::strncmp(start, k.word, end) == 0) {
+        if (first_word_is(start, k.word)) {
+            int end = first_word_length(start);
             k.handle(run, start[end] ? start + end + 1 : start + end);
             return true;
         }
     }
     return false;
+}
+
+// A procedure declared a second time is dropped up to the line that ends it:
+// its PEND], however it is written, or a PROCEDURE or PROGRAM line, which
+// shows that PEND] is missing and is translated as such. True for a line that
+// is dropped.
+bool drops_repeated_definition(run_state& run, bracket_line& line) {
+    char squeezed[LINE_CAPACITY];
+    std::strcpy(squeezed, line.text);
+    edit_text(squeezed, EDIT_REMOVE_WHITE);
+    if (std::strcmp(line.keyword(), "PEND") == 0 || std::strcmp(squeezed, "PEND") == 0) {
+        end_repeated_definition(run);
+        return true;
+    }
+    if (std::strcmp(line.keyword(), "PROGRAM") == 0 ||
+        first_word_is(skip_blanks(line.text), "PROCEDURE")) {
+        run.skipping_definition = false;
+        return false;
+    }
+    return true;
+}
+
+// Whether one of the statements of text begins with IF: a one-line IF runs
+// everything behind its THEN, colons included, only when its condition holds.
+bool holds_one_line_if(const char* text) {
+    bool quoted = false;
+    bool statement_start = true;
+    for (const char* p = text; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == ':') {
+            statement_start = true;
+        } else if (statement_start && !is_blank_or_control(c)) {
+            if (p[0] == 'I' && p[1] == 'F' && !std::isalnum(static_cast<unsigned char>(p[2])) &&
+                p[2] != '.')
+                return true;
+            statement_start = false;
+        }
+    }
+    return false;
+}
+
+// The statements in front of a call are written first as a line of their own,
+// unless they hold a one-line IF: the call belongs to that IF and is written
+// into its line.
+void translate_call_line(run_state& run, char* line, int length, char* keyword) {
+    int colon = find_last_outside(line, ':', length - 1);
+    if (colon >= 1) {
+        line[colon] = 0;
+        if (holds_one_line_if(line)) {
+            call_statement(run, line, line + colon + 1, keyword);
+            return;
+        }
+        line[colon] = ':';
+    }
+    call_statement(run, nullptr, split_leading_statements(run, line, length), keyword);
 }
 
 }  // namespace
@@ -133,11 +202,10 @@ void translate_bracket_line(run_state& run, char* line, int length) {
     line[--length] = 0;
     edit_text(line, EDIT_PROTECT_QUOTES | EDIT_UPPER);
     bracket_line prepared{line, length, last_word_start(line, length)};
+    if (run.skipping_definition && drops_repeated_definition(run, prepared)) return;
     if (dispatch_keyword_word(run, prepared)) return;
     if (dispatch_first_word(run, prepared)) return;
-    char* keyword = prepared.keyword();
-    char* text = split_leading_statements(run, line, length);
-    call_statement(run, text, keyword);
+    translate_call_line(run, line, length, prepared.keyword());
 }
 
 char* split_leading_statements(run_state& run, char* text, int length) {

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int32_t LOOP_MARKER = 0;
+constexpr char STRAY_BREAK[] = "BREAK statement without matching ENDDO";
+constexpr char STRAY_CONTINUE[] = "CONTINUE statement without matching ENDDO";
 
 void push_jump(run_state& run, jump_record*& list, int32_t position) {
     jump_record* record = new (std::nothrow) jump_record{list, position, run.source_line};
@@ -28,6 +30,12 @@ jump_record* take_jump(jump_record*& list) {
     jump_record* top = list;
     list = top->link;
     return top;
+}
+
+bool inside_loop(const jump_record* list) {
+    for (; list; list = list->link)
+        if (list->position == LOOP_MARKER) return true;
+    return false;
 }
 
 // The exits above the innermost loop marker all lead to the next line
@@ -47,13 +55,16 @@ void resolve_list(run_state& run, jump_record*& list) {
 
 // A jump that cannot take its " GO TO 65529" (the line would pass 255
 // characters) is reported and written as it stands, with no jump recorded.
-void exit_statement(run_state& run, char* text, char trace, jump_record*& list) {
+// One written outside any loop has nowhere to lead: it is reported at once.
+void exit_statement(run_state& run, char* text, char trace, jump_record*& list,
+                    const char* stray_message) {
     console_char(trace);
     bool appended = append_to_line(run, text, " GO TO 65529");
     emit_line(run, text);
     // Under /X a jump behind an apostrophe comment is gone: nothing to record.
-    if (appended && placeholder_position(run) != NO_PLACEHOLDER)
-        push_jump(run, list, placeholder_position(run));
+    if (!appended || placeholder_position(run) == NO_PLACEHOLDER) return;
+    if (inside_loop(list)) push_jump(run, list, placeholder_position(run));
+    else report_error(run, stray_message);
 }
 
 // CONTINUE jumps lead to the end line itself, BREAK jumps to the line behind it.
@@ -65,18 +76,15 @@ void end_loop(run_state& run, const char* end_line) {
 
 // Each exit is reported at the line it was written on, not at the PEND line.
 void report_stray_exits(run_state& run, jump_record*& list, const char* message) {
-    int32_t current_line = run.source_line;
     while (list) {
         jump_record* entry = take_jump(list);
         int32_t position = entry->position;
         int32_t exit_line = entry->source_line;
         delete entry;
-        if (position <= 0) continue;
-        run.source_line = exit_line;
-        report_error(run, message);
-        run.source_line = current_line;
+        if (position > 0) report_error_at(run, exit_line, message);
     }
 }
+
 
 void free_list(jump_record*& list) {
     while (list) delete take_jump(list);
@@ -100,11 +108,11 @@ void do_statement(run_state& run, char* text) {
 }
 
 void break_statement(run_state& run, char* text) {
-    exit_statement(run, text, 'b', run.break_list);
+    exit_statement(run, text, 'b', run.break_list, STRAY_BREAK);
 }
 
 void continue_statement(run_state& run, char* text) {
-    exit_statement(run, text, 'l', run.continue_list);
+    exit_statement(run, text, 'l', run.continue_list, STRAY_CONTINUE);
 }
 
 void loop_end(run_state& run) {
@@ -121,8 +129,8 @@ void loop_end(run_state& run) {
 }
 
 void close_loop_lists_at_pend(run_state& run) {
-    report_stray_exits(run, run.break_list, "BREAK statement without matching ENDDO");
-    report_stray_exits(run, run.continue_list, "CONTINUE statement without matching ENDDO");
+    report_stray_exits(run, run.break_list, STRAY_BREAK);
+    report_stray_exits(run, run.continue_list, STRAY_CONTINUE);
 }
 
 void free_jump_lists(run_state& run) {

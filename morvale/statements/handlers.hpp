@@ -30,8 +30,11 @@ void initend_statement(run_state& run);
 void procedure_statement(run_state& run, char* text);
 void pend_statement(run_state& run);
 
-// Calls of procedures and jumps to labels (calls.cpp). keyword lies inside text.
-void call_statement(run_state& run, char* text, char* keyword);
+// Calls of procedures and jumps to labels (calls.cpp). keyword lies inside
+// text. leading: the statements of a one-line IF that stand in front of text
+// behind a colon, which the call's statements join on the IF's line; null
+// when they have been written as a line of their own, or there are none.
+void call_statement(run_state& run, char* leading, char* text, char* keyword);
 
 // Every record the handlers still hold, freed when a run ends.
 void free_statement_records(run_state& run);

@@ -5,7 +5,6 @@
 
 #include "core/diagnostics.hpp"
 #include "core/output_writer.hpp"
-#include "core/source_reader.hpp"
 #include "core/text.hpp"
 #include "platform/console.hpp"
 #include "statements/block_stack.hpp"
@@ -40,7 +39,8 @@ procedure_record* declare_procedure(run_state& run, const char* name) {
 }
 
 // Items are split at commas outside quotes and parentheses; "V:X" is kind V
-// and name X, anything else kind blank and the item as written, blanks kept.
+// and name X, anything else kind blank and the item as its name. Blanks around
+// an item (A$, V:N) belong to neither its kind nor its name.
 void store_parameters(run_state& run, procedure_record& record, char* list) {
     if (*list == 0) return;
     char* item = list;
@@ -48,22 +48,21 @@ void store_parameters(run_state& run, procedure_record& record, char* list) {
         int end = find_outside(item, ',');
         bool last = item[end] == 0;
         item[end] = 0;
-        bool has_kind = item[0] != 0 && item[1] == ':';
-        char* name = save_text(has_kind ? item + 2 : item);
+        char* written = skip_blanks(item);
+        trim_trailing_blanks(written);
+        bool has_kind = written[0] != 0 && written[1] == ':';
+        char* name = save_text(has_kind ? skip_blanks(written + 2) : written);
         if (!name) {
             report_error(run, "Out of Memory");
             return;
         }
         record.parameter_names[count] = name;
-        record.parameter_kinds[count] = has_kind ? item[0] : ' ';
+        record.parameter_kinds[count] = has_kind ? written[0] : ' ';
         if (last) return;
         item += end + 1;
     }
 }
 
-// A procedure declared twice keeps its first body: this one is read up to its
-// PEND] and dropped. It has ended, so the next PROCEDURE or PROGRAM does not
-// report a PEND the source never left out.
 // The jump that closes the main program (or an initialisation block) at a
 // PROCEDURE waits while procedures follow one another; once one has ended it
 // leads to the next line written outside a procedure, so that plain code
@@ -80,16 +79,6 @@ void hold_jump_over_procedure(run_state& run) {
     run.initend_jump_open = true;
 }
 
-void skip_repeated_definition(run_state& run) {
-    char line[LINE_CAPACITY];
-    while (read_source_line(run, line, LINE_CAPACITY) >= 1) {
-        edit_text(line, EDIT_REMOVE_WHITE | EDIT_UPPER);
-        if (std::strcmp(line, "PEND]") == 0) break;
-    }
-    run.inside_procedure = false;
-    resume_after_procedure(run);
-}
-
 void emit_procedure_comment(run_state& run, const char* name) {
     char line[LINE_CAPACITY] = "'----------------------- PROCEDURE ";
     if (append_to_line(run, line, name)) emit_line(run, line);
@@ -99,10 +88,7 @@ void emit_procedure_comment(run_state& run, const char* name) {
 // are reported once, at the line that opened the innermost, and dropped.
 void discard_open_blocks(run_state& run) {
     if (!run.block_stack) return;
-    int32_t current_line = run.source_line;
-    run.source_line = run.block_stack->opening_line;
-    report_error(run, "Unmatched statements in Procedure");
-    run.source_line = current_line;
+    report_error_at(run, run.block_stack->opening_line, "Unmatched statements in Procedure");
     free_block_stack(run);
 }
 
@@ -134,7 +120,7 @@ int parameter_count(const procedure_record& procedure) {
 
 void initial_statement(run_state& run) {
     console_char('B');
-    if (run.pending_initend_jump > 0) {
+    if (run.initend_jump_open || run.next_line_jump != NO_PLACEHOLDER) {
         patch_placeholder(run, run.pending_initend_jump, run.line_number_text);
         force_line_number(run);
     }
@@ -146,7 +132,10 @@ void initial_statement(run_state& run) {
 void initend_statement(run_state& run) {
     emit_fixed_line(run, "GOTO 65529");
     run.pending_initend_jump = placeholder_position(run);
-    run.initend_jump_open = true;
+    // It leads to the next line written outside a procedure: the next INITIAL
+    // block, the program, or plain code; a PROCEDURE holds it until its PEND.
+    aim_at_next_line(run, run.pending_initend_jump);
+    run.initend_jump_open = false;
     run.inside_initial = false;
 }
 
@@ -182,16 +171,19 @@ void program_statement(run_state& run) {
 
 void procedure_statement(run_state& run, char* text) {
     console_text("\r\n");
+    // Whatever ran before (an initialisation block, the main program, plain
+    // lines after an INITEND or between procedures) jumps over the procedure.
+    // A jump that nothing has taken yet is simply held on.
+    if (!run.inside_procedure && (run.inside_initial || run.next_line_jump == NO_PLACEHOLDER))
+        initend_statement(run);
     hold_jump_over_procedure(run);
-    // Whatever ran before (an initialisation block, the main program) jumps
-    // over the procedure.
-    if (run.inside_initial) initend_statement(run);
     if (run.inside_procedure) {
         emit_fixed_line(run, " return");
         run.inside_procedure = false;
         report_error(run, "Missing pend");
     }
     run.inside_procedure = true;
+    run.procedure_line = run.source_line;
     name_and_list heading = split_name_and_list(text);
     next_hundred(run);
     force_line_number(run);
@@ -200,7 +192,9 @@ void procedure_statement(run_state& run, char* text) {
     console_source_text(heading.name);
     procedure_record* record = declare_procedure(run, heading.name);
     if (!record) {
-        skip_repeated_definition(run);
+        // A procedure declared twice keeps its first body: statement dispatch
+        // drops this one up to the line that ends it.
+        run.skipping_definition = true;
         return;
     }
     if (std::strcmp(record->name, "ERROR") == 0) run.error_procedure = record;
@@ -219,6 +213,17 @@ void pend_statement(run_state& run) {
     emit_fixed_line(run, "RETURN");
     run.inside_procedure = false;
     resume_after_procedure(run);
+}
+
+void end_repeated_definition(run_state& run) {
+    run.skipping_definition = false;
+    run.inside_procedure = false;
+    resume_after_procedure(run);
+}
+
+void report_open_procedure(run_state& run) {
+    if (run.inside_procedure)
+        report_error_at(run, run.procedure_line, "PROCEDURE statement without matching PEND");
 }
 
 void free_procedure_table(run_state& run) {

@@ -37,3 +37,7 @@ int parameter_count(const procedure_record& procedure);
 // inside a procedure, or after an INITEND) leads to the END line, so the
 // program ends there instead of jumping to a line that does not exist.
 void lead_open_initend_to_end(run_state& run);
+// The repeated definition being dropped ends at its PEND].
+void end_repeated_definition(run_state& run);
+// At the end of the source: a procedure still open is reported at its PROCEDURE line.
+void report_open_procedure(run_state& run);

@@ -41,6 +41,18 @@ TEST(Calls, ConditionalSwap) {
     EXPECT_NE(r.console.find("  200 PROGRAM p"), std::string::npos) << r.console;
 }
 
+// The interpreter runs the call only when the condition holds, with the
+// statements in front of it first: the argument is the value they leave.
+TEST(Calls, CallInsideAOneLineIfRunsOnlyWithIt) {
+    if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
+    EXPECT_EQ(run_translated("PROCEDURE SHOW(X)]\r\nPRINT \"SHOW\";X\r\nPEND]\r\n"
+                             "PROCEDURE TWICE(V:T)]\r\nT=T*2\r\nPEND]\r\nPROGRAM]\r\n"
+                             "FOR X=-1 TO 1\r\nIF X>0 THEN PRINT \"POS\": SHOW(X)]\r\nNEXT\r\n"
+                             "N=3: IF N>2 THEN N=N+1: TWICE(N)]\r\nPRINT N\r\n"
+                             "IF N<0 THEN N=0: TWICE(N)]\r\nPRINT N\r\n"),
+              "POS\r\nSHOW 1 \r\n 8 \r\n 8 \r\n");
+}
+
 TEST(Calls, CommentedGosubUsesTwoNumbers) {
     result r = translate(SWAP_SOURCE + "SWAP(X,Y,0)]\r\n", "/V");
     EXPECT_NE(r.output.find(numbered(220, " GOSUB   100' SWAP") + numbered(230, "X=A")),
@@ -49,6 +61,13 @@ TEST(Calls, CommentedGosubUsesTwoNumbers) {
     // Under /X the comments go and the line still ends where it should.
     r = translate(SWAP_SOURCE + "SWAP(X,Y,0)]\r\n", "/V/X");
     EXPECT_NE(r.output.find(numbered(215, "GOSUB 100") + numbered(225, "X=A")), std::string::npos)
+        << r.output;
+    // Inside a one-line IF the comment ends the IF's line.
+    r = translate(SWAP_SOURCE + "IF K THEN K=0: SWAP(X,Y,0)]\r\nPRINT\r\n", "/V");
+    EXPECT_NE(r.output.find(numbered(205, "IF K THEN K=0: A=X: B=Y: T=0: GOSUB   100: X=A: "
+                                          "Y=B' SWAP") +
+                            numbered(215, "PRINT")),
+              std::string::npos)
         << r.output;
 }
 
@@ -69,7 +88,7 @@ struct call_case {
 };
 
 // SWAP at 100, SHOW at 200 (a quoted string with a comma is one argument),
-// procedure P at 300 (its names keep their blanks), the program at 400.
+// procedure P at 300 (blanks after its commas), the program at 400.
 const char PRELUDE[] =
     "PROCEDURE SWAP(V:A,V:B,T)]\r\nPEND]\r\nPROCEDURE SHOW(H$,V:C)]\r\nPEND]\r\n"
     "PROCEDURE P(X, Y, V:Z)]\r\nPEND]\r\nPROGRAM]\r\n";
@@ -96,7 +115,27 @@ const call_case CALLS[] = {
      "SWAP(X,Y,0,)]",
      {"A=X", "B=Y", "T=0", " GOSUB   100", "X=A", "Y=B"},
      ""},
-    {"ParameterNamesKeepTheirBlanks", "P(1,2,W)]", {"X=1", " Y=2", " V:Z=W", " GOSUB   300"}, ""},
+    {"BlanksAroundParametersAreNoPartOfThem",
+     "P(1,2,W)]",
+     {"X=1", "Y=2", "Z=W", " GOSUB   300", "W=Z"},
+     ""},
+    // Behind the colon of a one-line IF the whole call belongs to the IF.
+    {"CallBehindTheColonOfAOneLineIf",
+     "IF K>0 THEN PRINT \"A:B\": SWAP(X,Y,0)]",
+     {"IF K>0 THEN PRINT \"A:B\": A=X: B=Y: T=0: GOSUB   100: X=A: Y=B"},
+     ""},
+    {"OneLineIfBehindOtherStatements",
+     "K=1: IF K THEN PRINT:SHOW(H$,N)]",
+     {"K=1: IF K THEN PRINT: H$=H$: C=N: GOSUB   200: N=C"},
+     ""},
+    {"ConditionalCallInsideAOneLineIf",
+     "IF K THEN PRINT 1 ELSE PRINT 2: IF J THEN SWAP]",
+     {"IF K THEN PRINT 1 ELSE PRINT 2: IF J THEN GOSUB   100"},
+     ""},
+    {"UnknownNameInAOneLineIf",
+     "IF K THEN PRINT 1: NOPE]",
+     {"IF K THEN PRINT 1"},
+     "NOPE not in procedure list in line 8\r\n"},
     {"UnknownName", "NOPE(1)]", {}, "NOPE not in procedure list in line 8\r\n"},
     {"BlankInsideTheArguments", "SWAP(X, Y)]", {}, "Y) not in procedure list in line 8\r\n"},
     {"LineEndingInAColon", "SWAP:]", {"SWAP"}, " not in procedure list in line 8\r\n"},

@@ -140,7 +140,11 @@ TEST(CaseBlocks, SelectionValues) {
         {"CASE A$ OF]\r\n\"Y\",\"N\" :]", " IF (A$=\"Y\") OR (A$=\"N\")"},
         {"CASE A$ OF]\r\n\"a,b\",\"c :]\" :]", " IF (A$=\"a,b\") OR (A$=\"c :]\")"},
         {"CASE  LEFT$(F$, 1)  OF]\r\n\"y\" :]", " IF (LEFT$(F$, 1)=\"y\")"},
-        {"CASE (M MOD 12)\\3 OF]\r\n0 :]", " IF ((M MOD 12)\\3=0)"},
+        // A side that is more than one operand is bracketed.
+        {"CASE (M MOD 12)\\3 OF]\r\n0 :]", " IF (((M MOD 12)\\3)=0)"},
+        {"CASE TRUE% OF]\r\nX<0,A$=\"Y\" :]", " IF (TRUE%=(X<0)) OR (TRUE%=(A$=\"Y\"))"},
+        {"CASE A OR B OF]\r\nJ+1,-1,A(I) :]", " IF ((A OR B)=(J+1)) OR ((A OR B)=(-1)) OR ((A OR B)=A(I))"},
+        {"CASE K OF]\r\n\"A\"+B$,F(1)(2) :]", " IF (K=(\"A\"+B$)) OR (K=(F(1)(2)))"},
         // A leading statement in front of CASE is a line of its own.
         {"N=N+1: CASE T$ OF]\r\n\"A\" :]", " IF (T$=\"A\")"},
         // Any prefix of CASE is taken as CASE.
@@ -282,12 +286,16 @@ TEST(CaseBlocks, SelectionTooLongForOneLineNeverMatches) {
 }
 
 TEST(CaseBlocks, ThousandsOfUnclosedBlocks) {
-    // Blocks still open at the end are not reported; their jumps keep the
-    // placeholder and every record is freed.
+    // Blocks still open at the end are reported once per CASE, at its line;
+    // their jumps keep the placeholder and every record is freed.
     std::string source;
-    for (int i = 0; i < 3000; ++i) source += "CASE K OF]\r\n1,2 :]\r\n";
+    std::string reports;
+    for (int i = 0; i < 3000; ++i) {
+        source += "CASE K OF]\r\n1,2 :]\r\n";
+        reports += "CASE statement without matching CEND in line " + std::to_string(2 * i + 1) + "\r\n";
+    }
     case_run r = translate(source);
-    expect_diagnostics(r, "");
+    expect_diagnostics(r, reports);
     std::string tail = numbered(15005, " IF (K=1) OR (K=2) THEN ELSE GO TO 65529") +
                        numbered(15010, " IF (K=1) OR (K=2) THEN ELSE GO TO 65529") +
                        numbered(15015, "END") + "\x1a";
@@ -396,6 +404,23 @@ const interpreter_case PROGRAMS[] = {
      "CEND]\r\n"
      "NEXT I\r\n",
      " 1 ODD\r\n 2 EVEN\r\n 3 ODD\r\n 4 EVEN\r\n 5 ODD\r\n 6 SIX\r\n 7 SEVEN\r\n 8 OTHER\r\n"},
+    {"TESTS",
+     "FOR X=-2 TO 2\r\n"
+     "CASE TRUE% OF]\r\n"
+     "  X<0 :]\r\n"
+     "    PRINT X;\"NEGATIVE\"\r\n"
+     "  X=0 :]\r\n"
+     "    PRINT X;\"ZERO\"\r\n"
+     "  OTHERWISE]\r\n"
+     "    CASE X MOD 2 OF]\r\n"
+     "      1 :]\r\n"
+     "        PRINT X;\"ODD\"\r\n"
+     "      0 :]\r\n"
+     "        PRINT X;\"EVEN\"\r\n"
+     "    CEND]\r\n"
+     "CEND]\r\n"
+     "NEXT X\r\n",
+     "-2 NEGATIVE\r\n-1 NEGATIVE\r\n 0 ZERO\r\n 1 ODD\r\n 2 EVEN\r\n"},
     {"STRINGS",
      "DATA YES,no,\"a,b\",MAYBE,Y\r\n"
      "FOR I=1 TO 5\r\n"

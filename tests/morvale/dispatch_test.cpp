@@ -43,6 +43,19 @@ TEST(Dispatch, UnknownCallIsReportedWithItsLine) {
                   numbered(25, "END") + "\x1a");
 }
 
+TEST(Diagnostics, LinesAfterAnOverlongLineKeepTheirNumbers) {
+    // A source line of 300 characters reaches the translator in two pieces;
+    // the diagnostics after it still quote the lines an editor shows.
+    temp_dir dir;
+    write_file(dir.file("PROG.SBL"),
+               "PRINT \"" + std::string(300, 'A') + "\"\r\nELSE]\r\nX=1\r\nIFEND]\r\n");
+    translate_in(dir, "PROG,,PROG/B;");
+    std::string map = read_file(dir.file("PROG.XMP"));
+    EXPECT_NE(map.find("Unmatched ELSE] in line 2\r\nUnmatched IFEND] in line 4\r\n"),
+              std::string::npos)
+        << map;
+}
+
 TEST(Diagnostics, AnswerNFinishesTheRunWithExitOne) {
     temp_dir dir;
     write_file(dir.file("PROG.SBL"), "X=1\r\nnothing]\r\nY=2\r\n");

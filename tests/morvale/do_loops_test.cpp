@@ -203,9 +203,9 @@ TEST(DoLoops, OnlyTheFirstLetterDecidesTheKind) {
                          "\x1a");
 }
 
-TEST(DoLoops, LoopEndOnAnEmptyStackLeavesExitsPending) {
-    // Exits outside any loop keep their placeholder and stay below the markers
-    // of a later loop, which takes only its own.
+TEST(DoLoops, ExitsOutsideAnyLoopAreReportedAtOnce) {
+    // Exits outside any loop keep their placeholder, are reported at their own
+    // line, and a later loop takes only its own.
     result r = translate(
         "BREAK]\r\nIF Q THEN CONTINUE]\r\nENDDO]\r\nDOEND]\r\n"
         "FOR I=1 TO 2 DO]\r\nBREAK]\r\nENDDO]\r\n");
@@ -214,10 +214,15 @@ TEST(DoLoops, LoopEndOnAnEmptyStackLeavesExitsPending) {
                          numbered(30, " GO TO    40") + numbered(35, "NEXT") + numbered(40, "END") +
                          "\x1a");
     EXPECT_EQ(diagnostics_of(r.map),
+              "BREAK statement without matching ENDDO in line 1\r\n"
+              "CONTINUE statement without matching ENDDO in line 2\r\n"
               "Unmatched ENDDO] in line 3\r\nUnmatched ENDDO] in line 4\r\n");
-    EXPECT_NE(r.console.find("bld\r\nUnmatched ENDDO] in line 3\r\nd\r\n"
+    EXPECT_NE(r.console.find("b\r\nBREAK statement without matching ENDDO in line 1\r\nl\r\n"
+                             "CONTINUE statement without matching ENDDO in line 2\r\nd\r\n"
+                             "Unmatched ENDDO] in line 3\r\nd\r\n"
                              "Unmatched ENDDO] in line 4\r\nDbd"),
-              std::string::npos);
+              std::string::npos)
+        << r.console;
 }
 
 // The handlers driven directly, with another construct's record placed on the
@@ -291,7 +296,7 @@ TEST(DoLoops, LoopEndOnAnotherBlockLeavesEverythingOpen) {
                              numbered(15, "WEND") + "\x1a");
 }
 
-TEST(DoLoops, PendReportsEveryExitNoLoopTookAtItsOwnLine) {
+TEST(DoLoops, EveryExitNoLoopTookIsReportedAtItsOwnLine) {
     loop_fixture f;
     f.line(3);
     f.exit("");
@@ -302,11 +307,16 @@ TEST(DoLoops, PendReportsEveryExitNoLoopTookAtItsOwnLine) {
     f.line(6);
     f.exit("IF Z THEN ");
     f.line(9);
-    close_loop_lists_at_pend(*f.run);
-    EXPECT_NE(f.shown().find("\r\nBREAK statement without matching ENDDO in line 6\r\n"
-                             "\r\nBREAK statement without matching ENDDO in line 3\r\n"
-                             "\r\nCONTINUE statement without matching ENDDO in line 4\r\n"),
+    // The exits of lines 3 and 4 are outside any loop: reported as they are
+    // written. The one inside the loop left open is reported at PEND.
+    std::string before_pend = f.shown();
+    EXPECT_NE(before_pend.find("\r\nBREAK statement without matching ENDDO in line 3\r\n"),
               std::string::npos);
+    EXPECT_NE(before_pend.find("\r\nCONTINUE statement without matching ENDDO in line 4\r\n"),
+              std::string::npos);
+    close_loop_lists_at_pend(*f.run);
+    EXPECT_EQ(f.shown().substr(before_pend.size()),
+              "\r\nBREAK statement without matching ENDDO in line 6\r\n");
     EXPECT_EQ(f.run->source_line, 9);
     EXPECT_EQ(f.run->break_list, nullptr);
     EXPECT_EQ(f.run->continue_list, nullptr);
@@ -340,7 +350,10 @@ TEST(DoLoops, ThousandsOfUnclosedLoopsAndStrayExits) {
     for (int i = 0; i < 3000; ++i) source += "CONTINUE]\r\n";
     for (int i = 0; i < 2990; ++i) source += "DOEND]\r\n";
     result r = translate(source);
-    EXPECT_EQ(diagnostics_of(r.map), "");
+    std::string reports;
+    for (int line = 1; line < 20; line += 2)
+        reports += "DO statement without matching ENDDO in line " + std::to_string(line) + "\r\n";
+    EXPECT_EQ(diagnostics_of(r.map), reports);
     size_t waiting = 0;
     for (size_t p = 0; (p = r.bas.find("65529", p)) != std::string::npos; ++p) ++waiting;
     EXPECT_EQ(waiting, 10u);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,21 @@ struct translation {
     std::string console;
 };
 
+// Whether the output files in dir hold a jump left at the placeholder that no
+// diagnostic on the console accounts for: a translation must never leave one.
+inline bool placeholder_left_silently(const temp_dir& dir, const std::string& console) {
+    if (console.find(" in line ") != std::string::npos) return false;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path)) {
+        std::string name = e.path().filename().string();
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".BAS" &&
+            read_file(e.path().string()).find("65529") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// Every in-process translation of the tests also checks that invariant, and
+// that its exit code says whether it reported anything.
 inline translation translate_in(const temp_dir& dir, const std::string& argument,
                                 const std::string& keys = "",
                                 const std::function<void(run_state&)>& adjust = {}) {
@@ -30,6 +46,12 @@ inline translation translate_in(const temp_dir& dir, const std::string& argument
     if (adjust) adjust(*run);
     t.exit_code = translate_program(*run, argument.c_str());
     console_use_host();
+    // A run that could not go on (status 2) left its output unfinished.
+    if (t.exit_code != 2) {
+        EXPECT_FALSE(placeholder_left_silently(dir, t.console)) << "a 65529 without a diagnostic";
+        EXPECT_EQ(t.exit_code, run->diagnostics_reported > 0 ? 1 : 0)
+            << "the exit code does not tell whether a diagnostic was reported";
+    }
     return t;
 }
 

@@ -196,10 +196,14 @@ TEST(IfBlocks, DeepNestingAndThousandsOfOpenBlocks) {
     EXPECT_EQ(deep.output, program(expected));
     EXPECT_EQ(deep.map, map_file(""));
 
-    // Blocks left open keep their placeholders and give no message.
+    // Blocks left open keep their placeholders and are reported at the end,
+    // each at its own line, in source order.
     std::vector<std::string> open(5000, "IF X THEN]");
     result unclosed = translate(source(open));
-    EXPECT_EQ(unclosed.map, map_file(""));
+    std::string reports;
+    for (int line = 1; line <= 5000; ++line)
+        reports += "IF statement without matching IFEND in line " + std::to_string(line) + "\r\n";
+    EXPECT_EQ(unclosed.map, map_file(reports));
     size_t count = 0;
     for (size_t at = 0; (at = unclosed.output.find("GO TO 65529", at)) != std::string::npos; ++at)
         ++count;
@@ -232,7 +236,7 @@ TEST(IfBlocks, LineTooLongForItsJump) {
 
     // A BEGIN line is measured once BEGIN has given way to THEN.
     std::string begin_line = "IF A$=\"" + std::string(226, 'x') + "\" BEGIN";
-    EXPECT_EQ(translate(source({begin_line + "]"})).map,
+    EXPECT_EQ(translate(source({begin_line + "]", "IFEND]"})).map,
               map_file("Translated line too long in line 1\r\n"));
 }
 

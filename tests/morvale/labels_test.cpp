@@ -56,12 +56,31 @@ TEST(Labels, JumpsTakeTheLabelsLine) {
          {"LABEL L]", "IF X THEN]", "IFEND]", "GOTO(L)]"},
          {"IF X THEN ELSE GO TO    20", " GOTO    15"}},
         {"a label at the end names the END line", {"GOTO(LAST)]", "LABEL LAST]"}, {" GOTO    20"}},
+        {"a jump behind the colon of a one-line IF belongs to the IF",
+         {"LABEL RETRY]", "IF I=2 THEN PRINT \"FOUND\": GOTO(DONE)]",
+          "IF E THEN D=4:RESUME(RETRY)]", "LABEL DONE]"},
+         {"IF I=2 THEN PRINT \"FOUND\": GOTO    25", "IF E THEN D=4: RESUME    15"}},
     };
     for (const label_case& c : cases) {
         result r = translate(c.source);
         EXPECT_EQ(r.output, program(c.output)) << c.what;
         EXPECT_EQ(r.map, map_file("")) << c.what;
     }
+}
+
+// PROGRAM] and PROCEDURE] move on to the next hundred before they write: a
+// label in front of them names the first line written after it.
+TEST(Labels, LabelBeforeProgramOrProcedureNamesTheLineWrittenNext) {
+    result r = translate({"GOTO(MAIN)]", "LABEL MAIN]", "PROGRAM]", "PRINT 1", "GOTO(TAIL)]",
+                          "LABEL TAIL]", "PROCEDURE P]", "PRINT 2", "PEND]", "LABEL ERRS]",
+                          "PROCEDURE ERROR]", "RESUME NEXT", "PEND]", "ON ERROR GOTO(ERRS)]"});
+    // TAIL is the jump over the procedures that closes the program.
+    EXPECT_EQ(r.output, header_lines() + numbered(15, " GOTO   100") + numbered(100, "PRINT 1") +
+                            numbered(105, " GOTO   110") + numbered(110, "GOTO   310") +
+                            numbered(200, "PRINT 2") + numbered(205, "RETURN") +
+                            numbered(300, "RESUME NEXT") + numbered(305, "RETURN") +
+                            numbered(310, "ON ERROR GOTO   300") + numbered(315, "END") + "\x1a");
+    EXPECT_EQ(r.map.find(" in line "), std::string::npos) << r.map;
 }
 
 TEST(Labels, TraceLettersAndSwitches) {

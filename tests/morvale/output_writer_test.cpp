@@ -196,6 +196,14 @@ TEST(StripCommentText, Cases) {
         {"' only", ""},
         {"A\t\t B", "A\tB"},
         {"PRINT \"a   b\"", "PRINT \"a   b\""},
+        // DATA items are literal up to the colon that ends the statement.
+        {"DATA O'BRIEN, NEW  YORK", "DATA O'BRIEN, NEW  YORK"},
+        {"  data it's  so: PRINT  1 ' x", "data it's  so: PRINT 1 "},
+        {"READ A$:DATA \"a:b\",  c ' d: X=1  ' e", "READ A$:DATA \"a:b\",  c ' d: X=1 "},
+        {"IF X THEN DATA 1  2", "IF X THEN DATA 1  2"},
+        // DATAX and UPDATA are names, not the word DATA.
+        {"DATAX=1  ' no", "DATAX=1 "},
+        {"UPDATA=1  'x  y", "UPDATA=1 "},
     };
     for (const auto& c : cases) {
         char text[64];

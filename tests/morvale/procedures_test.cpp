@@ -86,9 +86,30 @@ TEST(Procedures, InitialBlocksChainIntoTheProgram) {
                             numbered(110, "GOTO   200") + numbered(200, "C=3") + ending(205));
 }
 
-TEST(Procedures, TwoInitialLinesAfterOneInitendJumpToTheLater) {
-    result r = translate("INITEND]\r\nINITIAL]\r\nA=1\r\nINITIAL]\r\nB=2\r\n");
-    EXPECT_EQ(r.output, header_lines() + numbered(15, "GOTO    25") + numbered(20, "A=1") +
+TEST(Procedures, InitendLeadsToTheNextLineWrittenOutsideAProcedure) {
+    // Plain code after the block, with no PROGRAM], is the main program.
+    result r = translate("INITIAL]\r\nA=1\r\nINITEND]\r\nPRINT A\r\n");
+    EXPECT_EQ(r.output, header_lines() + numbered(15, "A=1") + numbered(20, "GOTO    25") +
+                            numbered(25, "PRINT A") + ending(30));
+    // Procedures between hold the jump until they end.
+    r = translate("INITIAL]\r\nA=1\r\nINITEND]\r\nPROCEDURE P]\r\nPEND]\r\nPRINT A\r\n");
+    EXPECT_EQ(r.output, header_lines() + numbered(15, "A=1") + numbered(20, "GOTO   105") +
+                            numbered(100, "RETURN") + numbered(105, "PRINT A") + ending(110));
+    // Nothing after it: the END line.
+    r = translate("INITIAL]\r\nA=1\r\nINITEND]\r\n");
+    EXPECT_EQ(r.output, header_lines() + numbered(15, "A=1") + numbered(20, "GOTO    25") +
+                            ending(25));
+    // Plain lines in front of a procedure jump over it, wherever they stand.
+    r = translate("INITIAL]\r\nA=1\r\nINITEND]\r\nPRINT A\r\nPROCEDURE P]\r\nPEND]\r\n"
+                  "PRINT 2\r\nPROCEDURE Q]\r\nPEND]\r\nPRINT 3\r\n");
+    EXPECT_EQ(r.output, header_lines() + numbered(15, "A=1") + numbered(20, "GOTO    25") +
+                            numbered(25, "PRINT A") + numbered(30, "GOTO   105") +
+                            numbered(100, "RETURN") + numbered(105, "PRINT 2") +
+                            numbered(110, "GOTO   205") + numbered(200, "RETURN") +
+                            numbered(205, "PRINT 3") + ending(210));
+    // Lines between two INITIAL] lines are not jumped over.
+    r = translate("INITEND]\r\nINITIAL]\r\nA=1\r\nINITIAL]\r\nB=2\r\n");
+    EXPECT_EQ(r.output, header_lines() + numbered(15, "GOTO    20") + numbered(20, "A=1") +
                             numbered(25, "B=2") + ending(30));
     // INITIAL without an INITEND before it has nothing to patch.
     EXPECT_EQ(translate("INITIAL]\r\nA=1\r\n").output,
@@ -209,10 +230,24 @@ TEST(Procedures, RepeatedDefinitionIsSkippedUpToItsPend) {
     EXPECT_NE(r.map.find("  100       0       0      P\r\n"), std::string::npos);
 }
 
-TEST(Procedures, RepeatedDefinitionWithoutPendRunsToTheEnd) {
-    result r = translate("PROCEDURE P]\r\nPEND]\r\nPROCEDURE P]\r\nX=1\r\nPROGRAM]\r\nY=2\r\n");
-    EXPECT_EQ(r.output,
-              header_lines() + numbered(15, "GOTO   200") + numbered(100, "RETURN") + ending(200));
+TEST(Procedures, RepeatedDefinitionEndsAtTheLineThatEndsIt) {
+    // A PEND] behind statements ends it: the next procedure is not swallowed.
+    result r = translate("PROCEDURE P]\r\nPRINT 1\r\nPEND]\r\nPROCEDURE P]\r\nPRINT 2:PEND]\r\n"
+                         "PROCEDURE Q]\r\nPRINT 3\r\nPEND]\r\nPROGRAM]\r\nQ]\r\n");
+    EXPECT_EQ(r.output, header_lines() + numbered(15, "GOTO   400") + numbered(100, "PRINT 1") +
+                            numbered(105, "RETURN") + numbered(300, "PRINT 3") +
+                            numbered(305, "RETURN") + numbered(400, " GOSUB   300") + ending(405));
+    EXPECT_EQ(r.map.substr(0, 7), "DECLARE");
+    // Without its PEND] it ends at the PROGRAM] line, which is translated and
+    // reports the PEND] that is missing.
+    r = translate("PROCEDURE P]\r\nPEND]\r\nPROCEDURE P]\r\nX=1\r\nPROGRAM]\r\nY=2\r\n");
+    EXPECT_EQ(r.output, header_lines() + numbered(15, "GOTO   300") + numbered(100, "RETURN") +
+                            numbered(200, "RETURN") + numbered(300, "Y=2") + ending(305));
+    EXPECT_EQ(r.map.substr(0, r.map.find("DECLARE")), "missing PEND] in line 5\r\n");
+    // At the end of the source it is reported at its PROCEDURE line.
+    r = translate("PROCEDURE P]\r\nPEND]\r\nPROCEDURE P]\r\nX=1\r\n");
+    EXPECT_EQ(r.map.substr(0, r.map.find("DECLARE")),
+              "PROCEDURE statement without matching PEND in line 3\r\n");
 }
 
 TEST(Procedures, ManyParametersKeepTheFirstTwenty) {

@@ -81,6 +81,13 @@ TEST(SourceReader, LongLinesArriveInPieces) {
     EXPECT_EQ(d.lines[1], long_line.substr(0, 255));
     EXPECT_EQ(d.lines[2], long_line.substr(255));
     EXPECT_EQ(d.lines[3], "B");
+    // The pieces share their physical line's number; the lines after it keep theirs.
+    EXPECT_EQ(d.line_numbers, (std::vector<int32_t>{1, 2, 2, 3}));
+    EXPECT_EQ(d.final_source_line, 4);
+    // A line of exactly 255 characters has its LF left for the next read, which
+    // is no line of its own.
+    d = read_all(std::string(255, 'L') + "\r\nB\r\n");
+    EXPECT_EQ(d.line_numbers, (std::vector<int32_t>{1, 2}));
 }
 
 TEST(SourceReader, JoinedLinesStopShortOfTheBuffer) {

@@ -103,81 +103,74 @@ TEST(E2eCompress, OneCharacterStatementsSurviveBothPasses) {
     EXPECT_EQ(r.tempcomp, "10 X=1:?\r\n20 ?:GOTO 20\r\n");
 }
 
-// The blanks between GO and TO or SUB decide what the interpreter reads:
-// GO  TO20 is GOTO 20 but GO TO20 two names; GO  SUB two names but GO SUB is
-// GOSUB. Squeezing them would break both programs.
-TEST(E2eCompress, BlanksAfterGoStayWhereTheyChangeTheTokens) {
-    const std::string program =
-        "10 GO=1:SUB=2\n"
-        "20 PRINT GO  SUB:GO   TO40\n"
-        "30 PRINT \"SKIPPED\"\n"
-        "40 PRINT GO   sub;\"END\"\n";
-    option_5_run r = run_option_5(program);
-    EXPECT_EQ(r.error, "");
-    EXPECT_EQ(r.tempcomp,
-              "10 GO=1:SUB=2:PRINT GO  SUB:GO  TO40:PRINT \"SKIPPED\"\r\n"
-              "40 PRINT GO  SUB;\"END\"\r\n");
-    if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
-    temp_dir dir;
-    write_file(dir.file("PROG.BAS"), program);
-    write_file(dir.file("TEMPCOMP.BAS"), r.tempcomp);
-    std::string original = run_in_interpreter(dir.path, "PROG.BAS", {});
-    EXPECT_EQ(original.substr(0, 12), " 1  2 \r\n 1  ");
-    EXPECT_EQ(run_in_interpreter(dir.path, "TEMPCOMP.BAS", {}), original);
-}
+namespace {
 
-// Jumps the interpreter follows in every spelling keep their targets numbered:
-// GO TO, a keyword against the number, lower case behind DATA.
-TEST(E2eCompress, EveryJumpSpellingKeepsItsTarget) {
-    const std::string program =
-        "10 READ A:PRINT A;:IF A=1THEN 30ELSE 20\n"
-        "20 PRINT \"NOT HERE\"\n"
-        "30 DATA 1:go to 50\n"
-        "40 PRINT \"NOR HERE\"\n"
-        "50 GO SUB 70:PRINT \"BACK\":END\n"
-        "60 PRINT \"NEVER\"\n"
-        "70 PRINT \"IN\";:RETURN\n";
-    option_5_run r = run_option_5(program);
-    EXPECT_EQ(r.error, "");
-    EXPECT_EQ(r.tempcomp,
-              "10 READ A:PRINT A;:IF A=1THEN 30ELSE 20\r\n"
-              "20 PRINT \"NOT HERE\"\r\n"
-              "30 DATA 1\r\n"
-              "31 GO TO 50:PRINT \"NOR HERE\"\r\n"
-              "50 GO SUB 70:PRINT \"BACK\":END:PRINT \"NEVER\"\r\n"
-              "70 PRINT \"IN\";:RETURN\r\n");
-    if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
-    temp_dir dir;
-    write_file(dir.file("PROG.BAS"), program);
-    write_file(dir.file("TEMPCOMP.BAS"), r.tempcomp);
-    std::string original = run_in_interpreter(dir.path, "PROG.BAS", {});
-    EXPECT_EQ(original.substr(0, 11), " 1 INBACK\r\n");
-    EXPECT_EQ(run_in_interpreter(dir.path, "TEMPCOMP.BAS", {}), original);
-}
+struct jump_case {
+    const char* what;
+    std::string program;
+    std::string compressed;
+    std::string prints;  // what the original prints first
+};
 
-// A line that ERL is compared with takes no statement behind it: joined there,
-// a failing statement would give that line's number as ERL.
-TEST(E2eCompress, NothingIsJoinedOntoALineComparedWithErl) {
-    const std::string program =
-        "10 ON ERROR GOTO 100\n"
-        "20 ERROR 200\n"
-        "30 ERROR 201\n"
-        "40 PRINT \"DONE\":END\n"
-        "100 IF ERL=20 THEN PRINT \"FIRST\":RESUME NEXT\n"
-        "110 IF 20<ERL THEN PRINT \"LATER\":RESUME NEXT\n";
-    option_5_run r = run_option_5(program);
-    EXPECT_EQ(r.error, "");
-    EXPECT_EQ(r.tempcomp,
-              "10 ON ERROR GOTO 100\r\n"
-              "20 ERROR 200\r\n"
-              "30 ERROR 201:PRINT \"DONE\":END\r\n"
-              "100 IF ERL=20 THEN PRINT \"FIRST\":RESUME NEXT\r\n"
-              "110 IF 20<ERL THEN PRINT \"LATER\":RESUME NEXT\r\n");
+}  // namespace
+
+// Programs whose jumps only the interpreter's own reading finds: compress keeps
+// each target numbered and squeezes no blank that changes what it reads, and
+// the compressed program prints what the original prints.
+TEST(E2eCompress, EveryJumpTheInterpreterFollowsSurvives) {
+    const jump_case cases[] = {
+        // GO  TO20 is GOTO 20 but GO TO20 two names; GO  SUB two names but GO SUB
+        // is GOSUB: the blanks between them are not squeezed to one.
+        {"blanks after GO",
+         "10 GO=1:SUB=2\n"
+         "20 PRINT GO  SUB:GO   TO40\n"
+         "30 PRINT \"SKIPPED\"\n"
+         "40 PRINT GO   sub;\"END\"\n",
+         "10 GO=1:SUB=2:PRINT GO  SUB:GO  TO40:PRINT \"SKIPPED\"\r\n"
+         "40 PRINT GO  SUB;\"END\"\r\n",
+         " 1  2 \r\n 1  2 END\r\n"},
+        {"GO TO, GO SUB, a keyword against the number, a jump behind DATA",
+         "10 READ A:PRINT A;:IF A=1THEN 30ELSE 20\n"
+         "20 PRINT \"NOT HERE\"\n"
+         "30 DATA 1:go to 50\n"
+         "40 PRINT \"NOR HERE\"\n"
+         "50 GO SUB 70:PRINT \"BACK\":END\n"
+         "60 PRINT \"NEVER\"\n"
+         "70 PRINT \"IN\";:RETURN\n",
+         "10 READ A:PRINT A;:IF A=1THEN 30ELSE 20\r\n"
+         "20 PRINT \"NOT HERE\"\r\n"
+         "30 DATA 1\r\n"
+         "31 GO TO 50:PRINT \"NOR HERE\"\r\n"
+         "50 GO SUB 70:PRINT \"BACK\":END:PRINT \"NEVER\"\r\n"
+         "70 PRINT \"IN\";:RETURN\r\n",
+         " 1 INBACK\r\n"},
+        // Joined onto line 20, the failing ERROR 201 would give ERL 20.
+        {"nothing joined onto a line compared with ERL",
+         "10 ON ERROR GOTO 100\n"
+         "20 ERROR 200\n"
+         "30 ERROR 201\n"
+         "40 PRINT \"DONE\":END\n"
+         "100 IF ERL=20 THEN PRINT \"FIRST\":RESUME NEXT\n"
+         "110 IF 20<ERL THEN PRINT \"LATER\":RESUME NEXT\n",
+         "10 ON ERROR GOTO 100\r\n"
+         "20 ERROR 200\r\n"
+         "30 ERROR 201:PRINT \"DONE\":END\r\n"
+         "100 IF ERL=20 THEN PRINT \"FIRST\":RESUME NEXT\r\n"
+         "110 IF 20<ERL THEN PRINT \"LATER\":RESUME NEXT\r\n",
+         "FIRST\r\nLATER\r\nDONE\r\n"},
+    };
+    for (const jump_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        option_5_run r = run_option_5(c.program);
+        EXPECT_EQ(r.error, "");
+        EXPECT_EQ(r.tempcomp, c.compressed);
+        if (pcbasic_program().empty()) continue;
+        temp_dir dir;
+        write_file(dir.file("PROG.BAS"), c.program);
+        write_file(dir.file("TEMPCOMP.BAS"), r.tempcomp);
+        std::string original = run_in_interpreter(dir.path, "PROG.BAS", {});
+        EXPECT_EQ(original.substr(0, c.prints.size()), c.prints);
+        EXPECT_EQ(run_in_interpreter(dir.path, "TEMPCOMP.BAS", {}), original);
+    }
     if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
-    temp_dir dir;
-    write_file(dir.file("PROG.BAS"), program);
-    write_file(dir.file("TEMPCOMP.BAS"), r.tempcomp);
-    std::string original = run_in_interpreter(dir.path, "PROG.BAS", {});
-    EXPECT_EQ(original.substr(0, 20), "FIRST\r\nLATER\r\nDONE\r\n");
-    EXPECT_EQ(run_in_interpreter(dir.path, "TEMPCOMP.BAS", {}), original);
 }
