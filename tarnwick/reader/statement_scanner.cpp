@@ -23,6 +23,7 @@ int next_quote(int p, int to) {
 }
 
 void take_statement(int from, int to) {
+    state.statement_position = from;
     state.statement_length = to - from + 1;
     std::memcpy(state.statement_text, state.line_buffer + from,
                 static_cast<size_t>(state.statement_length));

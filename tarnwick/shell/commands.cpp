@@ -4,6 +4,7 @@
 #include "platform/printer_port.hpp"
 #include "platform/work_directory.hpp"
 #include "reader/line_record.hpp"
+#include "renumber/renumber_pass.hpp"
 #include "shell/errors.hpp"
 #include "shell/format_check.hpp"
 #include "shell/menu.hpp"
@@ -27,81 +28,160 @@ const char* result_file(int menu_option) {
             return EXPANDED_FILE;
         case 5:
             return COMPRESSED_FILE;
+        case RENUMBER_OPTION:
+            return RENUMBERED_FILE;
         default:
             return PRINTER_FILE;
     }
 }
+
+// One program of a command: the path it was named by, and whether it is read
+// through its renumbered copy, whose line numbers the messages turn back.
+struct program_run {
+    const command_request& request;
+    std::string work_dir;
+    std::string path;
+    bool renumbered_copy = false;
+};
 
 command_outcome file_failure() { return {COMMAND_FILE_FAILED, "tarnwick: " + host_failure_message()}; }
 
 // The line the run had reached, as the program numbers it: the digits at the
 // front of the line being read, or, for a line without, the number the reader
 // gives it.
-std::string line_met() {
+long line_met() {
     // A line that could not be written is named by the error itself: the reader
     // stopped before delivering it.
-    if (state.logic_error_line >= 0) return std::to_string(state.logic_error_line);
+    if (state.logic_error_line >= 0) return state.logic_error_line;
+    const char* b = state.line_buffer;
+    int p = 1;
+    while (p <= state.raw_length && static_cast<unsigned char>(b[p]) <= ' ') ++p;
+    long number = 0;
+    int digits = 0;
+    for (; p <= state.raw_length && b[p] >= '0' && b[p] <= '9'; ++p, ++digits)
+        if (number <= MAX_LINE_NUMBER) number = number * 10 + (b[p] - '0');
+    if (digits > 0) return number;
+    long next = state.previous_line_key + LINE_KEY_OFFSET + 1;
+    return next == 0 ? 1 : next;
+}
+
+// The digits as they stand, which may be too many for a line number.
+std::string line_digits_met() {
+    if (state.logic_error_line >= 0) return "";
     const char* b = state.line_buffer;
     int p = 1;
     while (p <= state.raw_length && static_cast<unsigned char>(b[p]) <= ' ') ++p;
     int digits = p;
     while (p <= state.raw_length && b[p] >= '0' && b[p] <= '9') ++p;
-    if (p > digits) return std::string(b + digits, static_cast<size_t>(p - digits));
-    long next = state.previous_line_key + LINE_KEY_OFFSET + 1;
-    return std::to_string(next == 0 ? 1 : next);
+    return p - digits > 5 ? std::string(b + digits, static_cast<size_t>(p - digits)) : "";
 }
 
-command_outcome program_fault(const std::string& text) {
-    return {COMMAND_PROGRAM_ERROR, state.input_file_spec + ":" + line_met() + ": " + text};
+command_outcome program_fault(const program_run& run, long line, const std::string& text) {
+    return {COMMAND_PROGRAM_ERROR, run.path + ":" + std::to_string(line) + ": " + text};
 }
 
-command_outcome outcome_of(run_end_kind ending) {
+// Statements after the first of a line are numbered one apart: in a program
+// renumbered with step S, a line of more than S statements runs into the next.
+command_outcome statements_past_step(const program_run& run, const std::string& text) {
+    long step = run.request.renumbering.step;
+    long line = line_met() - step;
+    long statements = state.previous_line_key + LINE_KEY_OFFSET - line + 1;
+    return program_fault(run, old_line_number(line),
+                         text + " (the line holds " + std::to_string(statements) +
+                             " statements: --step " + std::to_string(statements) + " would fit)");
+}
+
+command_outcome input_program_fault(const program_run& run) {
+    int code = state.logic_error_code;
+    std::string text = "error " + std::to_string(code) + ": " + input_program_error_text();
+    if (run.renumbered_copy && code == 5) return statements_past_step(run, text);
+    std::string digits = line_digits_met();
+    if (!digits.empty()) return {COMMAND_PROGRAM_ERROR, run.path + ":" + digits + ": " + text};
+    long line = line_met();
+    return program_fault(run, run.renumbered_copy ? old_line_number(line) : line, text);
+}
+
+command_outcome outcome_of(const program_run& run, run_end_kind ending) {
     if (ending == END_FILE_FAILED) return file_failure();
-    if (state.logic_error_code != 0)
-        return program_fault("error " + std::to_string(state.logic_error_code) + ": " +
-                             input_program_error_text());
-    return program_fault(state.stop_text.empty() ? "RUN ENDED" : state.stop_text);
+    if (state.logic_error_code != 0) return input_program_fault(run);
+    if (renumbered.refused_line >= 0) return program_fault(run, renumbered.refused_line, renumbered.refusal);
+    return program_fault(run, line_met(), state.stop_text.empty() ? "RUN ENDED" : state.stop_text);
 }
 
 // The menu's answers for the option, given without a menu.
-void answer_menu(const command_request& request, const std::string& work_dir) {
+void answer_menu(const program_run& run, int menu_option) {
     initialise();
     state.unattended = true;
-    state.work_drive = work_dir + "/";
-    state.menu_option = request.menu_option;
-    state.run_mode = request.menu_option == 5 ? 2 : request.menu_option;
-    state.remove_unreferenced = request.remove_unreferenced;
-    if (state.run_mode >= 2 && state.menu_option != 5) prepare_printer();
+    state.work_drive = run.work_dir + "/";
+    state.menu_option = menu_option;
+    state.run_mode = menu_option == 1 ? 1 : menu_option == 3 || menu_option == 4 ? menu_option : 2;
+    state.remove_unreferenced = run.request.remove_unreferenced;
+    if (menu_option >= 2 && menu_option <= 4) prepare_printer();
     prepare_reference_tables(state.run_mode);
 }
 
-command_outcome process_file(const command_request& request, const std::string& work_dir,
-                             const std::string& path) {
+// Opens the program the option reads; an outcome other than done when it cannot.
+command_outcome open_program(const std::string& input) {
+    state.input_file_spec = input;
+    if (open_input_program() != 0) return file_failure();
+    if (state.reader_status == 0)
+        return {COMMAND_FILE_FAILED, "tarnwick: " + input + ": " + NOT_A_PROGRAM_TEXT};
+    return {};
+}
+
+// One run of an option on input; state.input_file_spec is the name the run
+// shows (the renumbered copy is read under the program's own name).
+command_outcome run_option(program_run& run, int menu_option, const std::string& input) {
     try {
-        answer_menu(request, work_dir);
-        state.input_file_spec = path;
-        if (open_input_program() != 0) return file_failure();
-        if (state.reader_status == 0)
-            return {COMMAND_FILE_FAILED, "tarnwick: " + path + ": " + NOT_A_PROGRAM_TEXT};
-        process_program();
+        answer_menu(run, menu_option);
+        command_outcome opened = open_program(input);
+        if (opened.status != COMMAND_DONE) return opened;
+        if (menu_option == RENUMBER_OPTION)
+            renumber_pass(run.request.renumbering);
+        else
+            process_program();
     } catch (const run_end& end) {
-        return outcome_of(end.kind);
+        return outcome_of(run, end.kind);
     }
     return {};
+}
+
+// The undefined line numbers the renumbering left, as warnings before the outcome.
+command_outcome with_warnings(const program_run& run, command_outcome outcome) {
+    std::string warnings;
+    for (const auto& u : renumbered.undefined)
+        warnings += run.path + ":" + std::to_string(u.line) + ": undefined line " +
+                    std::to_string(u.number) + "\n";
+    if (!warnings.empty() && outcome.message.empty()) warnings.pop_back();
+    outcome.message = warnings + outcome.message;
+    return outcome;
+}
+
+command_outcome process_file(program_run& run) {
+    renumbered = renumber_report{};
+    if (run.request.menu_option != RENUMBER_OPTION && !run.request.renumber_first)
+        return run_option(run, run.request.menu_option, run.path);
+    command_outcome outcome = run_option(run, RENUMBER_OPTION, run.path);
+    if (outcome.status == COMMAND_DONE && run.request.menu_option != RENUMBER_OPTION) {
+        run.renumbered_copy = true;
+        outcome = run_option(run, run.request.menu_option, run.work_dir + "/" + RENUMBERED_FILE);
+    }
+    return with_warnings(run, outcome);
 }
 
 }  // namespace
 
 command_outcome run_command(const command_request& request) {
     std::string work_dir;
-    if (!work_directory_create({EXPANDED_FILE, COMPRESSED_FILE, XREF_FILE_NAME, PRINTER_FILE}, work_dir))
+    if (!work_directory_create(
+            {EXPANDED_FILE, COMPRESSED_FILE, RENUMBERED_FILE, XREF_FILE_NAME, PRINTER_FILE}, work_dir))
         return file_failure();
     files_use_host_paths(true);
     printer_use_path(work_dir + "/" + PRINTER_FILE);
     command_outcome outcome;
     for (const std::string& file : request.files) {
-        std::string path;
-        outcome = find_program_file(file, path) == 0 ? process_file(request, work_dir, path) : file_failure();
+        program_run run{request, work_dir, ""};
+        outcome = find_program_file(file, run.path) == 0 ? process_file(run) : file_failure();
         if (outcome.status != COMMAND_DONE) break;
     }
     close_everything();

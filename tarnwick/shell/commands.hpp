@@ -8,9 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "renumber/renumber_pass.hpp"
+
 struct command_request {
-    int menu_option = 0;  // 1 expand, 2 lines, 3 names, 4 words, 5 compress
+    int menu_option = 0;  // 1 expand, 2 lines, 3 names, 4 words, 5 compress, or RENUMBER_OPTION
     bool remove_unreferenced = false;
+    // Expand or compress the program renumbered first (renumbering.step apart).
+    bool renumber_first = false;
+    renumber_settings renumbering;
     std::vector<std::string> files;  // host paths, ".BAS" optional
     std::string output;              // "": standard output
 };
@@ -21,7 +26,9 @@ constexpr int COMMAND_FILE_FAILED = 2;
 
 struct command_outcome {
     int status = COMMAND_DONE;
-    std::string message;  // the one line for standard error, or ""
+    // The lines for standard error (the undefined line numbers a renumbering
+    // left, then what ended the run), or "".
+    std::string message;
 };
 
 // The screen and keyboard are the caller's: a command run shows nothing and

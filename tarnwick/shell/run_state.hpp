@@ -26,6 +26,10 @@ constexpr int INPUT_FILE = 1;
 constexpr int OUTPUT_FILE = 2;
 constexpr int XREF_FILE = 3;
 
+// The run of the renumber command, which no menu offers: the line pass of the
+// line-number cross reference, noting where each line number stands.
+constexpr int RENUMBER_OPTION = 6;
+
 struct run_state {
     // A run without screen and keyboard (a command): a failure that would ask
     // the operator ends the run instead, and the work files go on work_drive.
@@ -36,7 +40,7 @@ struct run_state {
     std::string stop_text;
 
     // The menu answers.
-    int menu_option = 0;  // 1 to 5
+    int menu_option = 0;  // 1 to 5, or RENUMBER_OPTION
     int run_mode = 0;     // 1 expand, 2 line numbers (also option 5), 3 data names, 4 reserved words
     bool listing_wanted = false;
     bool remove_unreferenced = false;
@@ -79,6 +83,7 @@ struct run_state {
     int statement_start;  // 0: the line has been handed on completely
     char statement_text[STATEMENT_LIMIT + 1];
     int statement_length;
+    int statement_position;  // where statement_text stands in line_buffer
     char line_digits[8];
     int line_digits_length;
     int16_t current_line_key;

@@ -288,8 +288,18 @@ void enter_reference(run_state& run, const statement_scan& s, int slot, int16_t 
     if (run.menu_option != 5) write_reference_record(key, s.line_key);
 }
 
-void record_line_number(run_state& run, const statement_scan& s, long number, bool by_erl) {
+// A renumber run notes where the number stands in the line instead.
+void note_line_number(const run_state& run, int start, int end, long number) {
+    if (line_numbers_used.count == LINE_NUMBER_USES) return;
+    line_numbers_used.uses[line_numbers_used.count++] = {run.statement_position + start, end - start,
+                                                         number};
+}
+
+// The line number the statement holds from start to end.
+void record_line_number(run_state& run, const statement_scan& s, long number, int start, int end,
+                        bool by_erl) {
     if (run.run_mode != 2) return;
+    if (run.menu_option == RENUMBER_OPTION) return note_line_number(run, start, end, number);
     auto key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
     if (by_erl) xref.named_by_erl[key + 32768] = true;
     enter_reference(run, s, line_number_slot(key), key);
@@ -320,8 +330,9 @@ void scan_line_numbers(run_state& run, statement_scan& s) {
     while (s.position < s.length) {
         if (is_digit(s.text[s.position])) {
             long number;
-            s.position = read_line_number(s, s.position, number);
-            record_line_number(run, s, number, s.after_erl);
+            int start = s.position;
+            s.position = read_line_number(s, start, number);
+            record_line_number(run, s, number, start, s.position, s.after_erl);
         } else if (s.text[s.position] == '.') {
             ++s.position;
         } else {
@@ -345,9 +356,11 @@ void scan_number(run_state& run, statement_scan& s) {
         return;
     }
     s.position = number_end(s, start);
-    if (s.text[start] != '&' && compared_with_erl(s, s.position)) {
+    // The interpreter's RENUM leaves this one as it stands (100=ERL).
+    if (s.text[start] != '&' && compared_with_erl(s, s.position) && run.menu_option != RENUMBER_OPTION) {
         long number;
-        if (read_line_number(s, start, number) == s.position) record_line_number(run, s, number, true);
+        if (read_line_number(s, start, number) == s.position)
+            record_line_number(run, s, number, start, s.position, true);
     }
     s.number_end = s.position;
 }
@@ -390,6 +403,8 @@ void scan_word(run_state& run, statement_scan& s) {
 }
 
 }  // namespace
+
+line_number_list line_numbers_used;
 
 void collect_references(run_state& run, const char* statement, int length, int16_t line_key) {
     statement_scan s;

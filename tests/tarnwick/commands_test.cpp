@@ -16,7 +16,7 @@
 #include "corpus.hpp"
 #include "live_process.hpp"
 #include "platform/clock.hpp"
-#include "platform/command_line.hpp"
+#include "command_harness.hpp"
 #include "reader_harness.hpp"
 #include "shell/errors.hpp"
 
@@ -37,27 +37,6 @@ const command_case COMMAND_CASES[] = {
     {"compress", {"compress"}, "5NN", "TEMPCOMP.BAS"},
     {"compress_removing", {"compress", "--remove-unreferenced"}, "5NY", "TEMPCOMP.BAS"},
 };
-
-// The working directory for the commands run in this process, as a shell's.
-struct working_directory {
-    std::string saved = std::filesystem::current_path().string();
-    explicit working_directory(const std::string& dir) { std::filesystem::current_path(dir); }
-    ~working_directory() { std::filesystem::current_path(saved); }
-};
-
-struct command_result {
-    int status;
-    std::string err;
-};
-
-// command_main in this process, its standard error collected.
-command_result run_in_process(const std::vector<std::string>& args) {
-    std::ostringstream err;
-    std::streambuf* saved = std::cerr.rdbuf(err.rdbuf());
-    int status = command_main(args);
-    std::cerr.rdbuf(saved);
-    return {status, err.str()};
-}
 
 // The error number of a menu run's input-program error text.
 int error_number(const std::string& text) {
@@ -156,7 +135,7 @@ TEST(Commands, TheCommandLineAsAUserRunsIt) {
         {{"names", "good", "missing"}, 2, "tarnwick: missing: No such file or directory\n"},
         {{"words", "NOTBASIC"}, 2, "tarnwick: NOTBASIC.BAS: PROGRAM NOT STORED AS TEXT OR TOKENIZED, UNPROTECTED, BASIC FILE\n"},
         {{"expand", "BAD"}, 1, "BAD.BAS:11: error 5: CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER\n"},
-        {{"expand", "good", "BAD"}, 2, "tarnwick expand: only one FILE may be given\nusage: tarnwick expand \\[-o OUT\\] FILE\n"},
+        {{"expand", "good", "BAD"}, 2, "tarnwick expand: only one FILE may be given\nusage: tarnwick expand \\[-o OUT\\] .*FILE\n"},
         {{"lines"}, 2, "tarnwick lines: no FILE given\nusage: .*\n"},
         {{"expand", "--remove-unreferenced", "good"}, 2, "tarnwick expand: unknown option: --remove-unreferenced\nusage: .*\n"},
         {{"compress", "good", "-o"}, 2, "tarnwick compress: -o needs a file name\nusage: .*\n"},

@@ -1,0 +1,191 @@
+#include "renumber/renumber_pass.hpp"
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/files.hpp"
+#include "reader/detokenizer.hpp"
+#include "reader/expanded_writer.hpp"
+#include "reader/line_reader.hpp"
+#include "reader/line_record.hpp"
+#include "reader/normaliser.hpp"
+#include "reader/reading_pass.hpp"
+#include "reader/statement_scanner.hpp"
+#include "shell/errors.hpp"
+#include "shell/format_check.hpp"
+#include "shell/run_end.hpp"
+#include "shell/run_state.hpp"
+#include "shell/work_files.hpp"
+#include "xref/references.hpp"
+
+namespace {
+
+constexpr int32_t NO_LINE = -1;
+
+// Indexed by line number: the number the line gets, and back again.
+int32_t new_number_of[MAX_LINE_NUMBER + 1];
+int32_t old_number_of[MAX_LINE_NUMBER + 1];
+
+struct raw_line {
+    char text[LINE_LIMIT];
+    int length;
+};
+
+// The line as read, before the normaliser changes its case and its control
+// characters: what is written back, with only its line numbers changed.
+raw_line raw;
+
+void read_from_start() {
+    file_close(INPUT_FILE);
+    if (state.format_byte <= FORMAT_TEXT_LIMIT)
+        while (int error = file_open_input(INPUT_FILE, state.input_file_spec)) read_failure(error);
+    state.previous_line_key = EMPTY_KEY;
+    state.reader_status = READER_LINE_DELIVERED;
+    start_line_reader();
+}
+
+// Reads, normalises and numbers the next line; false at the end of the input.
+bool take_next_line() {
+    if (input_at_end()) return false;
+    read_program_line();
+    if (state.raw_length == 0) return false;
+    std::memcpy(raw.text, state.line_buffer + 1, static_cast<size_t>(state.raw_length));
+    raw.length = state.raw_length;
+    normalise_line();
+    trim_line();
+    line_numbers_used.count = 0;
+    take_line_number();
+    return true;
+}
+
+long current_line_number() { return state.current_line_key + LINE_KEY_OFFSET; }
+
+[[noreturn]] void refuse(long line, const std::string& reason) {
+    renumbered.refused_line = line;
+    renumbered.refusal = reason;
+    end_run();
+}
+
+// The first pass: which lines there are, in ascending order (the interpreter
+// would sort them when it loads the program; a line would then replace another
+// of the same number, so tarnwick refuses instead, as expand does).
+void take_line_numbers() {
+    std::fill(std::begin(new_number_of), std::end(new_number_of), NO_LINE);
+    long last = -1;
+    while (take_next_line()) {
+        long n = current_line_number();
+        if (n <= last) input_program_error(5);
+        new_number_of[n] = static_cast<int32_t>(n);
+        last = n;
+    }
+}
+
+void choose_new_numbers(const renumber_settings& settings) {
+    std::fill(std::begin(old_number_of), std::end(old_number_of), NO_LINE);
+    long kept = -1, next = settings.start;
+    for (long n = 0; n <= MAX_LINE_NUMBER; ++n) {
+        if (new_number_of[n] == NO_LINE) continue;
+        if (n < settings.from) {
+            kept = n;
+        } else {
+            if (next <= kept)
+                refuse(n, "renumbering gives line " + std::to_string(n) + " the number " +
+                              std::to_string(next) + ", not above line " + std::to_string(kept) +
+                              " before it");
+            if (next > MAX_LINE_NUMBER)
+                refuse(n, "renumbering gives line " + std::to_string(n) + " the number " +
+                              std::to_string(next) + ", past " + std::to_string(MAX_LINE_NUMBER));
+            new_number_of[n] = static_cast<int32_t>(next);
+            next += settings.step;
+        }
+        old_number_of[new_number_of[n]] = static_cast<int32_t>(n);
+    }
+}
+
+bool preceded_by(const char* b, int& p, const char* word) {
+    int n = static_cast<int>(std::strlen(word));
+    while (p >= 1 && b[p] == ' ') --p;
+    if (p < n || std::memcmp(b + p - n + 1, word, static_cast<size_t>(n)) != 0) return false;
+    p -= n;
+    return true;
+}
+
+// ON ERROR GOTO 0 switches error trapping off: its 0 names no line, and the
+// interpreter does not report it.
+bool switches_trapping_off(const line_number_use& use) {
+    int p = use.position - 1;
+    const char* b = state.line_buffer;
+    return use.number == 0 && preceded_by(b, p, "GOTO") && preceded_by(b, p, "ERROR") &&
+           preceded_by(b, p, "ON");
+}
+
+// The first pass has taken every line's number; this one writes the line with
+// its number and the numbers it names changed.
+void write_renumbered_line() {
+    const char* b = state.line_buffer;
+    long line = current_line_number();
+    int s = 1;
+    while (s <= raw.length && static_cast<unsigned char>(b[s]) <= ' ') ++s;
+    int p = s;
+    while (p <= raw.length && b[p] >= '0' && b[p] <= '9') ++p;
+    std::string out(raw.text, static_cast<size_t>(s - 1));
+    out += std::to_string(new_number_of[line]);
+    if (p == s) out += ' ';  // a line without number gets the one the reader gave it
+    int copied = p;
+    for (int i = 0; i < line_numbers_used.count; ++i) {
+        const line_number_use& use = line_numbers_used.uses[i];
+        if (use.position < copied) continue;
+        out.append(raw.text + copied - 1, static_cast<size_t>(use.position - copied));
+        copied = use.position + use.length;
+        int32_t target = use.number <= MAX_LINE_NUMBER ? new_number_of[use.number] : NO_LINE;
+        if (target != NO_LINE) {
+            out += std::to_string(target);
+            continue;
+        }
+        out.append(raw.text + use.position - 1, static_cast<size_t>(use.length));
+        if (!switches_trapping_off(use)) renumbered.undefined.push_back({line, use.number});
+    }
+    out.append(raw.text + copied - 1, static_cast<size_t>(raw.length - copied + 1));
+    if (static_cast<int>(out.size()) > STATEMENT_LIMIT)
+        refuse(line, "renumbered, line " + std::to_string(line) + " would pass " +
+                         std::to_string(STATEMENT_LIMIT) + " characters");
+    std::memcpy(state.statement_text, out.data(), out.size());
+    state.statement_length = static_cast<int>(out.size());
+    write_statement();
+}
+
+void write_renumbered_program() {
+    state.output_file_name = RENUMBERED_FILE;
+    state.activity_text = "RENUMBERING PROGRAM";
+    create_temp_file();
+    start_expanded_writer();
+    try {
+        while (take_next_line()) {
+            if (state.statement_start != 0) split_statements();
+            write_renumbered_line();
+        }
+    } catch (const run_end&) {
+        flush_expanded_program();
+        throw;
+    }
+    flush_expanded_program();
+}
+
+}  // namespace
+
+renumber_report renumbered;
+
+void renumber_pass(const renumber_settings& settings) {
+    renumbered = renumber_report{};
+    read_from_start();
+    take_line_numbers();
+    choose_new_numbers(settings);
+    read_from_start();
+    write_renumbered_program();
+}
+
+long old_line_number(long new_number) {
+    if (new_number < 0 || new_number > MAX_LINE_NUMBER) return new_number;
+    int32_t old = old_number_of[new_number];
+    return old == NO_LINE ? new_number : old;
+}

@@ -1,0 +1,44 @@
+// Renumbering, as the interpreter's RENUM new,old,step does it: the lines from
+// the first at or after `from` on get the numbers start, start + step, ...,
+// the lines before it keep theirs, and every line number the program names
+// (the collector of the line-number cross reference finds them) follows its
+// line. A number that names no line of the program is left as it stands and
+// reported. The program is read twice: once for its line numbers, once to
+// write it renumbered, as text with CR LF line ends, to the output work file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct renumber_settings {
+    long start = 10;
+    long step = 10;
+    long from = 0;
+};
+
+// A line number that names no line: the line that holds it, by its old number.
+struct undefined_line_number {
+    long line;
+    long number;
+};
+
+// What the run found. A refusal ends the run before anything is written:
+// refused_line (old number) is then the line it names, refusal its reason.
+struct renumber_report {
+    std::vector<undefined_line_number> undefined;
+    long refused_line = -1;
+    std::string refusal;
+};
+
+extern renumber_report renumbered;
+
+// The file the renumbered program is written to, on the work drive.
+inline const char RENUMBERED_FILE[] = "RENUMBER.BAS";
+
+// The input program is open as after the format check; returns when the
+// renumbered program is complete, ends the run on an input-program error or a
+// refusal.
+void renumber_pass(const renumber_settings& settings);
+
+// The line a renumbered line number stood for, after renumber_pass.
+long old_line_number(long new_number);
