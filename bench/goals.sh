@@ -65,15 +65,16 @@ run_command() {
     local command=${run_of[$1]}
     if [ "$measure" = instructions ]; then
         if [[ $command == keys* ]]; then
-            eval "rm -f LPT1.PRN; printf ${command#keys } | valgrind --tool=callgrind --callgrind-out-file=cg.out $build/tarnwick" >/dev/null 2>cg.log
+            eval "rm -f LPT1.PRN; printf ${command#keys } | valgrind --tool=callgrind --callgrind-out-file=cg.out $build/tarnwick" >/dev/null 2>cg.log || true
         else
-            valgrind --tool=callgrind --callgrind-out-file=cg.out $command >/dev/null 2>cg.log </dev/null
+            valgrind --tool=callgrind --callgrind-out-file=cg.out $command >/dev/null 2>cg.log </dev/null || true
         fi
         grep -m1 -o 'refs: *[0-9,]*' cg.log | tr -d ', ' | cut -d: -f2
     else
         local start end
         start=$(date +%s%N)
-        eval "$command" >/dev/null 2>&1 </dev/null
+        # A status of 1 (diagnostics: a large source numbers past 65529) is not a failure here.
+        eval "$command" >/dev/null 2>&1 </dev/null || true
         end=$(date +%s%N)
         echo $(( (end - start) / 1000 ))
     fi

@@ -26,6 +26,7 @@ morvale_sizes=(5000 10000 20000 40000)
 option2_sizes=(100000 200000 400000 800000 1600000 3000000)
 
 # Runs one input once in its own directory; appends "milliseconds peak_kb".
+# morvale ends with status 1 here: thousands of procedures number past 65529.
 run_one() {
     local kind=$1 size=$2 dir=$work/$1-$2 start end peak=0
     start=$(date +%s%N)
@@ -36,9 +37,9 @@ run_one() {
             printf ' 2PROG\r\r\r\r' | (cd "$dir" && "$build/tarnwick" >/dev/null)
         fi
     elif [ -n "$time_tool" ]; then
-        (cd "$dir" && "$time_tool" -f %M -o time.txt "$build/morvale" "PROG/B,PROG,PROG" >/dev/null </dev/null)
+        (cd "$dir" && "$time_tool" -f %M -o time.txt "$build/morvale" "PROG/B,PROG,PROG" >/dev/null </dev/null) || true
     else
-        (cd "$dir" && "$build/morvale" "PROG/B,PROG,PROG" >/dev/null </dev/null)
+        (cd "$dir" && "$build/morvale" "PROG/B,PROG,PROG" >/dev/null </dev/null) || true
     fi
     end=$(date +%s%N)
     [ -f "$dir/time.txt" ] && peak=$(tail -1 "$dir/time.txt")

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <chrono>
 #include <thread>
 
@@ -43,6 +46,20 @@ int printer_error(int host_errno) {
     }
 }
 
+// How many of the first limit bytes of text are printable (32 and up). Eight
+// bytes are tested at once: a word has a byte below 32 exactly when
+// (w - 0x20 in every byte) & ~w has a high bit set.
+size_t printable_run(const char* text, size_t limit) {
+    constexpr uint64_t EVERY_BYTE = 0x0101010101010101;
+    size_t n = 0;
+    for (uint64_t word; n + 8 <= limit; n += 8) {
+        std::memcpy(&word, text + n, 8);
+        if ((word - 32 * EVERY_BYTE) & ~word & 0x80 * EVERY_BYTE) break;
+    }
+    while (n < limit && static_cast<unsigned char>(text[n]) >= 32) ++n;
+    return n;
+}
+
 // Adds text to the held bytes as the device puts it on paper: a CR LF before
 // every character that would pass the width; CR returns to column 0. Runs of
 // printable characters are taken whole, up to the width.
@@ -59,11 +76,11 @@ void hold_with_line_breaks(std::string_view text, int& column) {
             printer.held += "\r\n";
             column = 0;
         }
-        size_t q = p, room = static_cast<size_t>(printer.width - column);
-        while (q < text.size() && q - p < room && static_cast<unsigned char>(text[q]) >= 32) ++q;
-        printer.held.append(text.data() + p, q - p);
-        column += static_cast<int>(q - p);
-        p = q;
+        size_t room = static_cast<size_t>(printer.width - column);
+        size_t run = printable_run(text.data() + p, std::min(room, text.size() - p));
+        printer.held.append(text.data() + p, run);
+        column += static_cast<int>(run);
+        p += run;
     }
 }
 

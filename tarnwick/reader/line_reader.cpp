@@ -1,6 +1,7 @@
 #include "reader/line_reader.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -92,14 +93,30 @@ bool is_special(char c) {
     return u <= CTRL_Z && (u == '\r' || u == '\n' || u == '\0' || u == CTRL_Z);
 }
 
+// How many of the first `available` bytes at from are ordinary. Eight bytes
+// are passed at once while none is at or below Ctrl-Z: a word w holds such a
+// byte exactly when (w - 27 in every byte) & ~w has a high bit set.
+int ordinary_run(const char* from, int available) {
+    constexpr uint64_t EVERY_BYTE = 0x0101010101010101;
+    int n = 0;
+    for (;;) {
+        for (uint64_t word; n + 8 <= available; n += 8) {
+            std::memcpy(&word, from + n, 8);
+            if ((word - (CTRL_Z + 1) * EVERY_BYTE) & ~word & 0x80 * EVERY_BYTE) break;
+        }
+        while (n < available && static_cast<unsigned char>(from[n]) > CTRL_Z) ++n;
+        if (n == available || is_special(from[n])) return n;
+        ++n;  // a tab or another control byte that is part of the line
+    }
+}
+
 void read_text_line() {
     int n = 0;
     while (n < LINE_LIMIT && byte_ready()) {
         // The ordinary bytes up to the next special one are copied at once.
         const char* from = input.bytes + input.position;
         int available = std::min(input.length - input.position, LINE_LIMIT - n);
-        int plain = 0;
-        while (plain < available && !is_special(from[plain])) ++plain;
+        int plain = ordinary_run(from, available);
         std::memcpy(state.line_buffer + n + 1, from, static_cast<size_t>(plain));
         n += plain;
         input.position += plain;

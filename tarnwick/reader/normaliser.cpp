@@ -1,8 +1,10 @@
 #include "reader/normaliser.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
+#include "reader/byte_set.hpp"
 #include "reader/keyword_tests.hpp"
 #include "reader/line_record.hpp"
 #include "shell/errors.hpp"
@@ -18,9 +20,9 @@ bool one_of(std::string_view set, char c) { return set.find(c) != std::string_vi
 
 // The position of the next double quote after p, or 0.
 int closing_quote(int p) {
-    for (int q = p + 1; q <= state.raw_length; ++q)
-        if (state.line_buffer[q] == '"') return q;
-    return 0;
+    const char* from = state.line_buffer + p + 1;
+    const void* quote = std::memchr(from, '"', static_cast<size_t>(std::max(state.raw_length - p, 0)));
+    return quote ? static_cast<int>(static_cast<const char*>(quote) - state.line_buffer) : 0;
 }
 
 // Whether the line spells `word` at position p, in either case.
@@ -97,6 +99,19 @@ int data_statement_end(int p) {
     return 0;
 }
 
+// The bytes the walk leaves as they are: printable up to 'z' except quotes,
+// the apostrophe, the colon, the blank, lower-case letters and the R and D
+// that may begin REM or DATA.
+// Where blanks are not squeezed, the blank too.
+constexpr byte_set left_as_they_are(bool squeeze) {
+    byte_set set = make_byte_set(squeeze ? "\"': RD" : "\"':RD", true);
+    for (int c = 0; c < 256; ++c)
+        if (c < ' ' || c > 'z' || (c >= 'a' && c <= 'z')) set[static_cast<size_t>(c)] = false;
+    return set;
+}
+constexpr byte_set LEFT_AS_THEY_ARE = left_as_they_are(true);
+constexpr byte_set LEFT_AS_THEY_ARE_UNSQUEEZED = left_as_they_are(false);
+
 constexpr int REM_LENGTH = 3;
 constexpr int DATA_LENGTH = 4;
 
@@ -105,8 +120,11 @@ constexpr int DATA_LENGTH = 4;
 void normalise_line() {
     char* b = state.line_buffer;
     const bool squeeze = expanding();
+    const byte_set& left_alone = squeeze ? LEFT_AS_THEY_ARE : LEFT_AS_THEY_ARE_UNSQUEEZED;
     int p = 1;
     while (p <= state.raw_length) {
+        for (const int end = state.raw_length; p <= end && left_alone[static_cast<unsigned char>(b[p])];) ++p;
+        if (p > state.raw_length) break;
         unsigned char c = static_cast<unsigned char>(b[p]);
         if (c == '"') {
             int q = closing_quote(p);

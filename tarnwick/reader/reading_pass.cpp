@@ -1,7 +1,6 @@
 #include "reader/reading_pass.hpp"
 
-#include <cstring>
-#include <string>
+#include <charconv>
 
 #include "platform/screen.hpp"
 #include "reader/expanded_writer.hpp"
@@ -69,13 +68,16 @@ void take_line_number() {
     }
     if (number > MAX_LINE_NUMBER) input_program_error(1);
     // Written from its value: no leading zeros, as in the expanded program.
-    std::string digits = std::to_string(number);
-    std::memcpy(state.line_digits, digits.data(), digits.size());
-    state.line_digits_length = static_cast<int>(digits.size());
+    set_line_digits(number);
     state.current_line_key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
     if (expanding() && state.previous_line_key >= state.current_line_key) input_program_error(5);
     state.previous_line_key = state.current_line_key;
     first_statement(p);
+}
+
+void set_line_digits(long number) {
+    char* end = std::to_chars(state.line_digits, state.line_digits + sizeof state.line_digits, number).ptr;
+    state.line_digits_length = static_cast<int>(end - state.line_digits);
 }
 
 void show_progress() {

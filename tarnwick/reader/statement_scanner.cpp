@@ -1,8 +1,10 @@
 #include "reader/statement_scanner.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
-#include <string>
 
+#include "reader/byte_set.hpp"
 #include "reader/expanded_writer.hpp"
 #include "reader/keyword_tests.hpp"
 #include "reader/line_record.hpp"
@@ -13,13 +15,16 @@
 
 namespace {
 
+// The bytes that end or change a statement: quotes, the apostrophe, the colon.
+constexpr byte_set STATEMENT_BREAKS = make_byte_set("\"':");
+
 bool at_most_blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 // The position of the next double quote after p up to `to`, or 0.
 int next_quote(int p, int to) {
-    for (int q = p + 1; q <= to; ++q)
-        if (state.line_buffer[q] == '"') return q;
-    return 0;
+    const char* from = state.line_buffer + p + 1;
+    const void* quote = std::memchr(from, '"', static_cast<size_t>(std::max(to - p, 0)));
+    return quote ? static_cast<int>(static_cast<const char*>(quote) - state.line_buffer) : 0;
 }
 
 void take_statement(int from, int to) {
@@ -59,9 +64,7 @@ bool data_takes_rest(int q) {
 
 // The next line number after a colon, the one the next statement carries.
 void number_next_statement() {
-    std::string digits = std::to_string(state.current_line_key + LINE_KEY_OFFSET);
-    std::memcpy(state.line_digits, digits.data(), digits.size());
-    state.line_digits_length = static_cast<int>(digits.size());
+    set_line_digits(state.current_line_key + LINE_KEY_OFFSET);
     state.previous_line_key = state.current_line_key;
 }
 
@@ -88,6 +91,8 @@ void split_statements() {
     int s = state.statement_start;
     int p = s;
     while (p <= e) {
+        while (p <= e && !STATEMENT_BREAKS[static_cast<unsigned char>(b[p])]) ++p;
+        if (p > e) break;
         char c = b[p];
         if (c == '"') {
             // A literal the normaliser did not reach (behind DATA or REM) may be

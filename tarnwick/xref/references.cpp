@@ -1,8 +1,10 @@
 #include "xref/references.hpp"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
+#include "reader/byte_set.hpp"
 #include "shell/errors.hpp"
 #include "xref/reference_file.hpp"
 #include "xref/reference_table.hpp"
@@ -22,7 +24,7 @@ constexpr std::string_view LINE_NUMBER_KEYWORDS[] = {
 // stands for PRINT; behind each of them it reads digits as a number. Behind
 // any other character, as behind a name, digits are plain characters, and a
 // list of line numbers has ended.
-constexpr std::string_view NUMBERS_FOLLOW = "+-=/\\^*<>,;#()[?";
+constexpr byte_set NUMBERS_FOLLOW = make_byte_set("+-=/\\^*<>,;#()[?");
 
 // The tokenizer reads at most five digits of a line number, and stops before a
 // fifth that would take it past 65529: GOTO 65530 names lines 6553 and 0.
@@ -44,11 +46,20 @@ struct statement_scan {
     int number_end;            // where the last number read ended, -1 for none
 };
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return c >= 'A' && c <= 'Z'; }
-bool is_word_character(char c) { return c == '.' || c == '&' || is_digit(c) || is_letter(c); }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_letter(char c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool is_word_character(char c) { return c == '.' || c == '&' || is_digit(c) || is_letter(c); }
+constexpr char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 bool is_name_character(char c) { return c == '.' || is_digit(c) || is_letter(upper(c)); }
+// What normalising leaves of each byte: a word character, upper-cased, or a blank.
+constexpr std::array<char, 256> WORD_FORM = [] {
+    std::array<char, 256> form{};
+    for (int c = 0; c < 256; ++c) {
+        char u = upper(static_cast<char>(c));
+        form[static_cast<size_t>(c)] = is_word_character(u) ? u : ' ';
+    }
+    return form;
+}();
 bool is_hex_digit(char c) { return is_digit(c) || (c >= 'A' && c <= 'F'); }
 bool is_octal_digit(char c) { return c >= '0' && c <= '7'; }
 
@@ -99,21 +110,26 @@ void normalise_statement(statement_scan& s) {
         s.length = 4;
         return;
     }
-    for (int p = 0; p < s.length; ++p) {
-        if (s.text[p] == '"') {
-            int q = p + 1;
-            while (q < s.length && s.text[q] != '"') ++q;
-            int end = q < s.length ? q : s.length - 1;
-            std::memset(s.text + p, ' ', static_cast<size_t>(end - p + 1));
-            p = end;
-        } else if (s.text[p] == '\'') {
-            s.length = p;
+    char* t = s.text;
+    const int n = s.length;
+    for (int p = 0; p < n; ++p) {
+        // Straight to the next literal or remark.
+        auto find = [&](char c) {
+            const void* at = std::memchr(t + p, c, static_cast<size_t>(n - p));
+            return at ? static_cast<int>(static_cast<const char*>(at) - t) : n;
+        };
+        int quote = find('"'), apostrophe = find('\'');
+        if (apostrophe < quote) {
+            s.length = apostrophe;
+            break;
         }
+        if (quote == n) break;
+        const void* close = std::memchr(t + quote + 1, '"', static_cast<size_t>(n - quote - 1));
+        int end = close ? static_cast<int>(static_cast<const char*>(close) - t) : n - 1;
+        std::memset(t + quote, ' ', static_cast<size_t>(end - quote + 1));
+        p = end;
     }
-    for (int p = 0; p < s.length; ++p) {
-        char c = upper(s.text[p]);
-        s.text[p] = is_word_character(c) ? c : ' ';
-    }
+    for (int p = 0, end = s.length; p < end; ++p) t[p] = WORD_FORM[static_cast<unsigned char>(t[p])];
     while (s.length > 0 && s.text[s.length - 1] == ' ') --s.length;
 }
 
@@ -121,19 +137,22 @@ void normalise_statement(statement_scan& s) {
 // statement among them make of the digits after them; blanks and literals
 // change nothing.
 void skip_blanks(statement_scan& s) {
-    while (s.position < s.length && s.text[s.position] == ' ') {
-        char c = s.raw[s.position];
+    const int n = s.length;
+    int p = s.position;
+    while (p < n && s.text[p] == ' ') {
+        char c = s.raw[p];
         if (c == '"') {
-            ++s.position;
-            while (s.position < s.length && s.raw[s.position] != '"') ++s.position;
-        } else if (NUMBERS_FOLLOW.find(c) != std::string_view::npos) {
+            ++p;
+            while (p < n && s.raw[p] != '"') ++p;
+        } else if (NUMBERS_FOLLOW[static_cast<unsigned char>(c)]) {
             s.numbers_follow = true;
         } else if (c != ' ') {
             s.numbers_follow = false;
             s.line_numbers_follow = false;
         }
-        ++s.position;
+        ++p;
     }
+    s.position = p;
 }
 
 // The word at the scan position, a letter and the name characters after it:
@@ -213,19 +232,23 @@ int number_end(const statement_scan& s, int p) {
 // them allowed (GOTO 1 00 is GOTO 100). Returns the position after the last
 // digit.
 int read_line_number(const statement_scan& s, int p, long& number) {
-    number = 0;
+    const char* raw = s.raw;
+    const int n = s.length;
+    long value = 0;
     int digits = 0, end = p;
-    while (p < s.length && digits < LINE_NUMBER_DIGITS) {
-        if (is_digit(s.raw[p])) {
-            number = number * 10 + (s.raw[p] - '0');
-            end = ++p;
-            if (++digits == LINE_NUMBER_DIGITS - 1 && number > LAST_FOUR_DIGITS) break;
-        } else if (s.raw[p] == ' ') {
+    while (p < n) {
+        char c = raw[p];
+        if (c == ' ') {
             ++p;
-        } else {
-            break;
+            continue;
         }
+        if (!is_digit(c)) break;
+        value = value * 10 + (c - '0');
+        end = ++p;
+        if (++digits == LINE_NUMBER_DIGITS || (digits == LINE_NUMBER_DIGITS - 1 && value > LAST_FOUR_DIGITS))
+            break;
     }
+    number = value;
     return end;
 }
 

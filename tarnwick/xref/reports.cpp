@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.hpp"
 #include "shell/errors.hpp"
@@ -71,29 +72,33 @@ void print_page_heading() {
 
 std::string line_number_text(int16_t key) { return basic_number(key + LINE_KEY_OFFSET); }
 
-// A line number in the PRINT form, added to a row: line numbers are never
-// negative, so the sign position is a blank.
-void append_line_number(std::string& row, int16_t key) {
-    char digits[8];
-    char* end = std::to_chars(digits, digits + sizeof digits, key + LINE_KEY_OFFSET).ptr;
-    row += ' ';
-    row.append(digits, end);
-    row += ' ';
-}
+// The widest row: refs_per_row line numbers in the PRINT form from column 20 on.
+constexpr int ROW_CAPACITY = 512;
 
 // The rows of references, refs_per_row to a row at columns 20, 28, ...; the
-// first row goes behind what the line holds already.
-void print_references(std::string row) {
+// first row goes behind what the line holds already. A row is built in place:
+// a report prints millions of these numbers.
+void print_references(std::string_view first) {
     const reference_buffer& buffer = xref.buffer;
+    char row[ROW_CAPACITY];
+    size_t length = first.copy(row, ROW_CAPACITY);
     long k = 0;
     do {
         for (int n = 0; n < state.refs_per_row && k < buffer.count; ++n, ++k) {
-            row.resize(FIRST_REFERENCE_COLUMN - 1 + n * REFERENCE_SPACING, ' ');
-            append_line_number(row, buffer.lines[k]);
+            size_t column = static_cast<size_t>(FIRST_REFERENCE_COLUMN - 1 + n * REFERENCE_SPACING);
+            if (column + 8 > ROW_CAPACITY) break;
+            while (length < column) row[length++] = ' ';
+            length = column;
+            // A line number in the PRINT form: never negative, so the sign
+            // position is a blank.
+            row[length++] = ' ';
+            length = static_cast<size_t>(
+                std::to_chars(row + length, row + ROW_CAPACITY, buffer.lines[k] + LINE_KEY_OFFSET).ptr - row);
+            row[length++] = ' ';
         }
-        print_guarded(row, PLACE_ENTRY_REFERENCES);
+        print_guarded(std::string_view(row, length), PLACE_ENTRY_REFERENCES);
         xref.page_line_count += 2;
-        row.clear();
+        length = 0;
     } while (k < buffer.count);
 }
 

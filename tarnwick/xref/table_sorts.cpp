@@ -1,5 +1,6 @@
 #include "xref/table_sorts.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -101,6 +102,8 @@ void sort_data_name_table() {
 }
 
 void sort_line_keys(int16_t* lines, long count) {
+    // Lines nearly always arrive in order, and the sort would exchange nothing.
+    if (std::is_sorted(lines, lines + count)) return;
     // Position p is lines[p - 1].
     shell_sort(
         count, [lines](long a, long b) { return lines[b - 1] >= lines[a - 1]; },
