@@ -127,7 +127,12 @@ void file_access_dialogue(int error) {
 
 std::string input_program_error_text() {
     std::string text = logic_error_text(state.logic_error_code);
-    if (state.logic_error_line >= 0) text += " " + std::to_string(state.logic_error_line);
+    if (state.logic_error_line >= 0) {
+        // Appended in two steps: GCC 12 -O2 misreads `" " + to_string(...)` as an
+        // overlapping copy (-Wrestrict).
+        text += ' ';
+        text += std::to_string(state.logic_error_line);
+    }
     return text;
 }
 
