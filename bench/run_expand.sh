@@ -19,18 +19,7 @@ RUNS=5
 "$build/bench/tarnwick_generate_program" "$PART" PARTTEXT.BAS PART.BAS
 "$build/bench/tarnwick_generate_program" 1 ONETEXT.BAS ONE.BAS
 
-# The best of RUNS wall-clock times of a command, in seconds.
-best_time() {
-    local best=
-    for _ in $(seq "$RUNS"); do
-        local start end
-        start=$(date +%s.%N)
-        "$@" >/dev/null 2>&1
-        end=$(date +%s.%N)
-        best=$(echo "$end - $start" | bc -l | awk -v b="$best" '{ if (b == "" || $1 < b) print $1; else print b }')
-    done
-    echo "$best"
-}
+source "$root/bench/best_time.sh"
 
 expand() { printf ' 1N%s\r\r\r\r' "$1" | "$build/tarnwick" >/dev/null; }
 

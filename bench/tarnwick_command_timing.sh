@@ -7,23 +7,13 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-runs=${2:-5}
+RUNS=${2:-5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 "$build/bench/tarnwick_compress_generate" 65000 PROG.BAS
 
-best_time() {
-    local best=
-    for _ in $(seq "$runs"); do
-        local start end
-        start=$(date +%s.%N)
-        "$@" >/dev/null 2>&1
-        end=$(date +%s.%N)
-        best=$(echo "$end - $start" | bc -l | awk -v b="$best" '{ if (b == "" || $1 < b) print $1; else print b }')
-    done
-    echo "$best"
-}
+source "$root/bench/best_time.sh"
 
 menu() { rm -f LPT1.PRN; printf "$1" | "$build/tarnwick" >/dev/null; }
 command() { "$build/tarnwick" "$@" -o OUT.BAS PROG; }

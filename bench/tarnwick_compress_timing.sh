@@ -16,18 +16,7 @@ LINES=65000
 RUNS=5
 "$build/bench/tarnwick_compress_generate" "$LINES" PROG.BAS
 
-# The best of RUNS wall-clock times of a command, in seconds.
-best_time() {
-    local best=
-    for _ in $(seq "$RUNS"); do
-        local start end
-        start=$(date +%s.%N)
-        "$@" >/dev/null 2>&1
-        end=$(date +%s.%N)
-        best=$(echo "$end - $start" | bc -l | awk -v b="$best" '{ if (b == "" || $1 < b) print $1; else print b }')
-    done
-    echo "$best"
-}
+source "$root/bench/best_time.sh"
 
 expand() { printf ' 1NPROG\r\r\r\r' | "$build/tarnwick" >/dev/null; }
 compress() { printf ' 5NNPROG\r\r\r\r\r' | "$build/tarnwick" >/dev/null; }
