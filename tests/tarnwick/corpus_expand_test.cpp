@@ -52,7 +52,8 @@ interpreter_output run_basic(const std::string& dir, const std::string& name) {
     run_result r = run_program(pcbasic_program(), {"--interface=none"}, keys, dir, INTERPRETER_TIMEOUT);
     // Drop everything up to the echo of the RUN line, which names the file.
     size_t echo = r.out.find("RUN \"" + name + "\"");
-    size_t start = echo == std::string::npos ? r.out.size() : r.out.find('\n', echo);
+    // A run cut off before the echo printed nothing of the program.
+    size_t start = echo == std::string::npos ? std::string::npos : r.out.find('\n', echo);
     return {start == std::string::npos ? "" : r.out.substr(start + 1), r.timed_out};
 }
 
