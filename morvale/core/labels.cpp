@@ -126,15 +126,16 @@ int define_label(run_state& run, char* name) {
 }
 
 void place_waiting_labels(run_state& run) {
-    label_record* waiting = run.waiting_labels;
-    run.waiting_labels = nullptr;
-    while (label_record* label = waiting) {
-        waiting = label->link;
+    // Each label joins the label list before its jumps are patched, so that a
+    // file failure in a patch, which ends the run, leaves every label on a list
+    // the end of the run frees.
+    while (label_record* label = run.waiting_labels) {
+        run.waiting_labels = label->link;
         std::memcpy(label->number_text, run.line_number_text, sizeof label->number_text);
-        resolve_pending_references(run, label->name);
         label->link = run.label_list;
         run.label_list = label;
         run.label_index[label->name] = label;
+        resolve_pending_references(run, label->name);
     }
 }
 

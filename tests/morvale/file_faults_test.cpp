@@ -18,9 +18,10 @@ constexpr size_t npos = std::string::npos;
 // Over 170 KB of output: several blocks, and IF blocks and a loop closed far
 // behind their openers, so that the jumps are patched through the window. An
 // include in the middle and stray closers give the include and the map their
-// reads and writes.
+// reads and writes. A label defined at the end is jumped to from the start, so
+// that its jump too is patched far behind.
 std::string big_source() {
-    std::string text = "CEND]\r\nFOR K=1 TO 2 DO]\r\n";
+    std::string text = "GOTO(FAR)]\r\nCEND]\r\nFOR K=1 TO 2 DO]\r\n";
     for (int block = 0; block < 4; ++block) {
         text += "IF A" + std::to_string(block) + " THEN]\r\n";
         for (int i = 0; i < 1400; ++i)
@@ -28,7 +29,7 @@ std::string big_source() {
         if (block == 1) text += "INCLUDE LIB]\r\nELSE]\r\nBREAK]\r\n";
     }
     for (int block = 0; block < 4; ++block) text += "IFEND]\r\n";
-    return text + "ENDDO]\r\nELSE]\r\n";
+    return text + "ENDDO]\r\nELSE]\r\nLABEL FAR]\r\nPRINT \"far\"\r\n";
 }
 
 constexpr char LIBRARY[] = "PRINT \"library\"\r\nELSE]\r\nIFEND]\r\nIF L THEN]\r\n";
