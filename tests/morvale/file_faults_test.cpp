@@ -21,7 +21,7 @@ constexpr size_t npos = std::string::npos;
 // reads and writes. A label defined at the end is jumped to from the start, so
 // that its jump too is patched far behind.
 std::string big_source() {
-    std::string text = "GOTO(FAR)]\r\nCEND]\r\nFOR K=1 TO 2 DO]\r\n";
+    std::string text = "CEND]\r\nGOTO(FAR)]\r\nFOR K=1 TO 2 DO]\r\n";
     for (int block = 0; block < 4; ++block) {
         text += "IF A" + std::to_string(block) + " THEN]\r\n";
         for (int i = 0; i < 1400; ++i)
@@ -87,7 +87,7 @@ TEST_P(FaultSweep, EveryFailureEndsTheRunWithWholeLines) {
     const fault_sweep& sweep = GetParam();
     outcome reference = translate_big(nullptr);
     ASSERT_EQ(reference.map.find("Unmatched IF] or CASE] in CASE...OF ...CEND] construction in line 1\r\n"), 0u);
-    ASSERT_NE(reference.map.find("Unmatched ELSE] in line 5615\r\n"), npos);
+    ASSERT_NE(reference.map.find("Unmatched ELSE] in line 5616\r\n"), npos);
     ASSERT_GT(reference.output.size(), 5u * OUTPUT_BLOCK);
     int fired = 0;
     for (long call = 0;; ++call) {
