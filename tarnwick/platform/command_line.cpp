@@ -1,6 +1,5 @@
 #include "platform/command_line.hpp"
 
-#include <signal.h>
 
 #include <iostream>
 
@@ -236,10 +235,6 @@ int command_main(const std::vector<std::string>& args) {
         return 0;
     }
     if (!problem.empty()) return bad_command_line(*command, problem);
-    // A reader that goes away early, or a file past the size limit, is a
-    // failed write to report, not a reason to die.
-    signal(SIGPIPE, SIG_IGN);
-    signal(SIGXFSZ, SIG_IGN);
     console_open_memory(nullptr);
     keyboard_open_memory("");
     command_outcome outcome = run_command(request);
