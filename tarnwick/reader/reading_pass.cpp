@@ -1,6 +1,7 @@
 #include "reader/reading_pass.hpp"
 
 #include <charconv>
+#include <cstring>
 
 #include "platform/screen.hpp"
 #include "reader/expanded_writer.hpp"
@@ -20,6 +21,9 @@ constexpr int PROGRESS_COLUMN = 29;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+line_watcher watcher = nullptr;
+char line_as_read[LINE_LIMIT];
+
 void read_every_line() {
     while (!input_at_end()) {
         read_program_line();
@@ -27,6 +31,8 @@ void read_every_line() {
         // the reader (also after a line of 255 characters, whose line end or
         // a NUL behind it comes as an empty line).
         if (state.raw_length == 0) continue;
+        if (watcher) std::memcpy(line_as_read, state.line_buffer + 1, static_cast<size_t>(state.raw_length));
+        const int length_as_read = state.raw_length;
         normalise_line();
         trim_line();
         take_line_number();
@@ -34,6 +40,7 @@ void read_every_line() {
             show_progress();
             split_statements();
         }
+        if (watcher) watcher(std::string_view(line_as_read, static_cast<size_t>(length_as_read)));
     }
 }
 
@@ -51,6 +58,8 @@ void reading_pass() {
     }
     flush_expanded_program();
 }
+
+void watch_lines(line_watcher w) { watcher = w; }
 
 void take_line_number() {
     const char* b = state.line_buffer;
