@@ -222,8 +222,7 @@ const char COMMANDS_HELP[] =
     "  words    [-o OUT] FILE...      the reserved-word cross-reference\n"
     "  compress [-o OUT] [--remove-unreferenced] FILE\n"
     "                                 the program compressed\n"
-    "  renumber [-o OUT] [--start N] [--step N] [--from N] FILE\n"
-    "                                 the program renumbered, as RENUM does it\n"
+    "  renumber [-o OUT] [--start N] [--step N] [--from N] FILE  as RENUM does it\n"
     "  html     [-o OUT] FILE         the program as a page to read in a browser\n"
     "  expand and compress also take --renumber [--step N]: the program is\n"
     "  renumbered first, so that every statement gets a number of its own.\n";
