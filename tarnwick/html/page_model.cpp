@@ -12,6 +12,12 @@ program_page page;
 void start_page(const std::string& name) {
     page = program_page{};
     page.program_name = name;
+    page.row_of.assign(MAX_LINE_NUMBER + 1, NO_ROW);
+    line_numbers_used.count = 0;
+}
+
+bool page_has_line(long n) {
+    return n >= 0 && n < static_cast<long>(page.row_of.size()) && page.row_of[static_cast<size_t>(n)] != NO_ROW;
 }
 
 void end_page() { page = program_page{}; }
@@ -22,7 +28,10 @@ void take_page_line(std::string_view line_as_read) {
     while (blanks < line_as_read.size() && static_cast<unsigned char>(line_as_read[blanks]) <= ' ')
         ++blanks;
     const bool numbered = blanks < line_as_read.size() && line_as_read[blanks] >= '0' && line_as_read[blanks] <= '9';
-    page.lines.push_back({state.current_line_key + LINE_KEY_OFFSET, numbered,
+    const long number = state.current_line_key + LINE_KEY_OFFSET;
+    int32_t& row = page.row_of[static_cast<size_t>(number)];
+    if (row == NO_ROW) row = static_cast<int32_t>(page.lines.size());
+    page.lines.push_back({number, numbered,
                           static_cast<uint32_t>(page.text.size()), static_cast<uint32_t>(line_as_read.size()),
                           static_cast<uint32_t>(page.jumps.size()), static_cast<uint32_t>(uses.count)});
     page.text += line_as_read;

@@ -40,15 +40,23 @@ struct page_index {
     std::vector<long> lines;
 };
 
+constexpr int32_t NO_ROW = -1;
+
 struct program_page {
     std::string program_name;  // as the command named it
     std::string text;          // every line as read, one after the other
     std::vector<page_line> lines;
+    // The row of each line number (its first row when a text program numbers
+    // several lines alike), NO_ROW for a number that is no line.
+    std::vector<int32_t> row_of;
     std::vector<page_jump> jumps;
     page_index line_numbers, names, words;  // run modes 2, 3, 4
 };
 
 extern program_page page;
+
+// Whether n is a line of the program.
+bool page_has_line(long n);
 
 // Empties the page for the program named `name`; end_page() frees it again.
 void start_page(const std::string& name);

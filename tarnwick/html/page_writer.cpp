@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t NO_ROW = -1;
 constexpr size_t WRITE_BLOCK = 1 << 20;
 
 // Who names a line: the keyword and the line that holds it.
@@ -29,11 +28,9 @@ struct caller {
     long from;
 };
 
-// What the writer works from besides the page: the row of each line number
-// (its first row when the program numbers several lines alike) and the
-// callers of every line number the program names, by target.
+// What the writer works from besides the page: the callers of every line
+// number the program names, by target.
 struct page_layout {
-    std::vector<int32_t> row_of;
     std::vector<caller> callers;
     std::vector<long> missing;  // named, no such line, ascending
 };
@@ -72,19 +69,15 @@ void add_text(std::string& out, std::string_view text) {
     for (char c : text) add_byte(out, static_cast<unsigned char>(c));
 }
 
-bool line_exists(const page_layout& layout, long n) {
-    return n >= 0 && n < static_cast<long>(layout.row_of.size()) && layout.row_of[static_cast<size_t>(n)] != NO_ROW;
-}
-
 // The place a line number leads to: its row, or its entry among the missing.
-void add_target(std::string& out, const page_layout& layout, long n) {
-    out += line_exists(layout, n) ? "#L" : "#M";
+void add_target(std::string& out, long n) {
+    out += page_has_line(n) ? "#L" : "#M";
     add_number(out, n);
 }
 
-void add_line_link(std::string& out, const page_layout& layout, long n) {
+void add_line_link(std::string& out, long n) {
     out += "<a href=\"";
-    add_target(out, layout, n);
+    add_target(out, n);
     out += "\">";
     add_number(out, n);
     out += "</a>";
@@ -92,11 +85,6 @@ void add_line_link(std::string& out, const page_layout& layout, long n) {
 
 page_layout lay_out_page() {
     page_layout layout;
-    layout.row_of.assign(MAX_LINE_NUMBER + 1, NO_ROW);
-    for (size_t row = 0; row < page.lines.size(); ++row) {
-        int32_t& r = layout.row_of[static_cast<size_t>(page.lines[row].number)];
-        if (r == NO_ROW) r = static_cast<int32_t>(row);
-    }
     for (const page_line& line : page.lines)
         for (uint32_t j = line.first_jump; j < line.first_jump + line.jump_count; ++j)
             layout.callers.push_back({page.jumps[j].number, page.jumps[j].keyword, line.number});
@@ -110,7 +98,7 @@ page_layout lay_out_page() {
     };
     layout.callers.erase(std::unique(layout.callers.begin(), layout.callers.end(), same), layout.callers.end());
     for (const caller& c : layout.callers)
-        if (!line_exists(layout, c.target) && (layout.missing.empty() || layout.missing.back() != c.target))
+        if (!page_has_line(c.target) && (layout.missing.empty() || layout.missing.back() != c.target))
             layout.missing.push_back(c.target);
     return layout;
 }
@@ -127,7 +115,7 @@ void add_callers(std::string& out, const page_layout& layout, size_t from, size_
         } else {
             out += ", ";
         }
-        add_line_link(out, layout, c.from);
+        add_line_link(out, c.from);
     }
 }
 
@@ -191,9 +179,9 @@ struct line_painter {
     }
 
     void jump(const page_jump& j) {
-        bool missing = !line_exists(layout, j.number) && !j.trapping_off;
+        bool missing = !page_has_line(j.number) && !j.trapping_off;
         out += missing ? "<a class=\"j x\" href=\"" : "<a class=\"j\" href=\"";
-        add_target(out, layout, j.number);
+        add_target(out, j.number);
         out += "\">";
         add_text(out, text.substr(j.position, j.length));
         out += "</a>";
@@ -262,7 +250,7 @@ struct line_painter {
 void add_row(std::string& out, const page_layout& layout, size_t row, size_t& callers_at) {
     const page_line& line = page.lines[row];
     std::string_view text(page.text.data() + line.text_start, line.text_length);
-    const bool first = layout.row_of[static_cast<size_t>(line.number)] == static_cast<int32_t>(row);
+    const bool first = page.row_of[static_cast<size_t>(line.number)] == static_cast<int32_t>(row);
     out += "<div class=\"r\" id=\"L";
     add_number(out, line.number);
     // A line numbered like one before it keeps its place, under a name of its own.
@@ -313,7 +301,7 @@ void add_program(std::string& out, const page_layout& layout) {
 }
 
 // An index as its report has it: each entry with the lines that refer to it.
-void add_index(std::string& out, const page_layout& layout, const page_index& index, const char* id,
+void add_index(std::string& out, const page_index& index, const char* id,
                const char* title, bool by_number) {
     out += "<section id=\"";
     out += id;
@@ -324,12 +312,12 @@ void add_index(std::string& out, const page_layout& layout, const page_index& in
     out += ")</h2></summary>\n<table class=\"ix\">\n";
     for (const page_entry& e : index.entries) {
         out += "<tr><th>";
-        if (by_number) add_line_link(out, layout, e.number);
+        if (by_number) add_line_link(out, e.number);
         else add_text(out, e.name);
         out += "</th><td>";
         for (uint32_t k = e.first_line; k < e.first_line + e.line_count; ++k) {
             if (k != e.first_line) out += ' ';
-            add_line_link(out, layout, index.lines[k]);
+            add_line_link(out, index.lines[k]);
         }
         out += "</td></tr>\n";
     }
@@ -366,9 +354,9 @@ std::string page_text() {
     add_heading(out, layout);
     add_structure(out);
     add_program(out, layout);
-    add_index(out, layout, page.line_numbers, "lines", "Line numbers", true);
-    add_index(out, layout, page.names, "names", "Data names", false);
-    add_index(out, layout, page.words, "words", "Reserved words", false);
+    add_index(out, page.line_numbers, "lines", "Line numbers", true);
+    add_index(out, page.names, "names", "Data names", false);
+    add_index(out, page.words, "words", "Reserved words", false);
     out += "</body>\n</html>\n";
     return out;
 }
