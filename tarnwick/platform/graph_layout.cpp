@@ -42,12 +42,20 @@ std::string label_text(const std::string& label) {
     return out;
 }
 
+// One context for the whole process: the text layout of Graphviz remembers
+// the last font it measured by a pointer into the context's font table, so a
+// second context would have it read the first one's freed memory.
+GVC_t* layout_context() {
+    static GVC_t* context = gvContext();
+    return context;
+}
+
 }  // namespace
 
 bool graph_layout_available() { return true; }
 
 std::string graph_as_svg(const std::vector<graph_box>& boxes, const std::vector<graph_arrow>& arrows) {
-    GVC_t* context = gvContext();
+    GVC_t* context = layout_context();
     if (!context) return "";
     Agraph_t* g = agopen(text("structure"), Agdirected, nullptr);
     graph_attributes a = declare_attributes(g);
@@ -72,7 +80,6 @@ std::string graph_as_svg(const std::vector<graph_box>& boxes, const std::vector<
         gvFreeLayout(context, g);
     }
     agclose(g);
-    gvFreeContext(context);
     size_t start = svg.find("<svg");
     return start == std::string::npos ? "" : svg.substr(start);
 }

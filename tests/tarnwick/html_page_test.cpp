@@ -5,8 +5,10 @@
 // such a line number, and the indexes those of the line-number, data-name and
 // reserved-word reports.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -114,4 +116,87 @@ TEST(HtmlPage, OutputAndFailuresAsTheOtherCommands) {
     run_result out = run_program(PROGRAM_BIN, {"html", "P.BAS"}, "", dir.path);
     EXPECT_EQ(out.status, 0) << out.err;
     EXPECT_EQ(out.out.substr(0, 16), "<!DOCTYPE html>\n");
+}
+
+// The structure: the main program and each subroutine a box that leads to its
+// first line; a subroutine runs to its last RETURN before the next one (an
+// early RETURN in an IF does not end it); GOSUBs solid, other jumps between
+// boxes dashed. Past 300 boxes, a note instead.
+TEST(HtmlPage, StructurePicture) {
+    temp_dir dir;
+    write_file(dir.file("S.BAS"),
+               "10 GOSUB 100\r\n20 GOSUB 200\r\n30 END\r\n100 PRINT \"A\":IF X THEN RETURN\r\n110 GOTO 200\r\n"
+               "120 RETURN\r\n200 PRINT \"B\"\r\n210 RETURN\r\n");
+    std::string page = page_of(dir.path, dir.file("S.BAS"));
+#ifdef HAVE_GRAPHVIZ
+    EXPECT_NE(page.find("<svg"), std::string::npos);
+    for (const char* box : {"main program", "GOSUB 100", "lines 100&#45;120", "GOSUB 200", "lines 200&#45;210"})
+        EXPECT_NE(page.find(std::string(">") + box + "</text>"), std::string::npos) << box;
+    for (const char* link : {"#L10", "#L100", "#L200"})
+        EXPECT_NE(page.find(std::string("xlink:href=\"") + link + "\""), std::string::npos) << link;
+    for (const char* arrow : {"b0&#45;&gt;b1", "b0&#45;&gt;b2", "b1&#45;&gt;b2"})
+        EXPECT_NE(page.find(std::string("<title>") + arrow + "</title>"), std::string::npos) << arrow;
+    EXPECT_EQ(page.find("b2&#45;&gt;b"), std::string::npos);
+    EXPECT_NE(page.find("stroke-dasharray"), std::string::npos);
+#else
+    EXPECT_NE(page.find("built without Graphviz"), std::string::npos);
+#endif
+    std::string many;
+    for (int n = 1; n <= 300; ++n) many += std::to_string(n) + " GOSUB " + std::to_string(1000 + n) + "\r\n";
+    for (int n = 1; n <= 300; ++n) many += std::to_string(1000 + n) + " RETURN\r\n";
+    write_file(dir.file("MANY.BAS"), many);
+    page = page_of(dir.path, dir.file("MANY.BAS"));
+    EXPECT_EQ(page.find("<svg"), std::string::npos);
+#ifdef HAVE_GRAPHVIZ
+    EXPECT_NE(page.find("300 subroutines and 300 arrows between them are too many to draw readably."),
+              std::string::npos);
+#endif
+}
+
+namespace {
+
+// Added to a copy of a page for the browser: once the page has loaded it clicks
+// the first GOSUB link, waits, and writes into the page where that left the
+// browser, for --dump-dom to show.
+const char CLICK_SCRIPT[] = R"(<script>
+window.addEventListener('load', () => {
+  const link = [...document.querySelectorAll('a.j')].find(a =>
+      a.previousElementSibling && a.previousElementSibling.textContent === 'GOSUB');
+  const row = document.getElementById(link.getAttribute('href').slice(1));
+  const before = row.getBoundingClientRect().top;
+  link.click();
+  setTimeout(() => {
+    const out = document.createElement('pre');
+    out.id = 'clicked';
+    out.textContent = [link.getAttribute('href'), location.hash,
+        (document.querySelector(':target') || {}).id, before > innerHeight,
+        row.getBoundingClientRect().top >= 0 && row.getBoundingClientRect().top < innerHeight].join(' ');
+    document.body.appendChild(out);
+  }, 1000);
+});
+</script>
+)";
+
+}  // namespace
+
+// In a real browser: a click on a GOSUB link moves to the line it names.
+TEST(HtmlPage, AClickOnAGosubMovesToItsLineInABrowser) {
+    if (std::string(CHROMIUM_BIN).empty()) GTEST_SKIP() << "no chromium";
+    temp_dir dir;
+    std::string page = page_of(dir.path, corpus_dir() + "/games/BLACKJAC.BAS");
+    page.insert(page.rfind("</body>"), CLICK_SCRIPT);
+    write_file(dir.file("click.html"), page);
+    std::vector<std::string> args = {"--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                                     "--disable-background-networking", "--disable-component-update",
+                                     "--disable-sync", "--user-data-dir=" + dir.file("profile"),
+                                     "--window-size=1000,700", "--virtual-time-budget=5000", "--dump-dom"};
+    if (geteuid() == 0) args.push_back("--no-sandbox");
+    args.push_back("file://" + dir.file("click.html"));
+    run_result r = run_program(CHROMIUM_BIN, args, "", dir.path, 180);
+    ASSERT_EQ(r.status, 0) << r.err;
+    size_t at = r.out.find("<pre id=\"clicked\">");
+    ASSERT_NE(at, std::string::npos) << r.out.substr(0, 2000) << r.err;
+    std::string clicked = r.out.substr(at + 18, r.out.find("</pre>", at) - at - 18);
+    // BLACKJAC's first GOSUB (line 390) names line 500, below the first screen.
+    EXPECT_EQ(clicked, "#L500 #L500 L500 true true");
 }
