@@ -48,10 +48,12 @@ void checked_buffer_write(run_state& run, int32_t n) {
 // "%5u": right-aligned, blank-padded; done by hand as it runs once a line.
 void format_line_number(run_state& run) {
     unsigned value = run.line_counter;
-    for (int i = 4; i >= 0; --i) {
-        run.line_number_text[i] = value || i == 4 ? static_cast<char>('0' + value % 10) : ' ';
+    int i = 4;
+    do {
+        run.line_number_text[i--] = static_cast<char>('0' + value % 10);
         value /= 10;
-    }
+    } while (value > 0);
+    while (i >= 0) run.line_number_text[i--] = ' ';
 }
 
 // Writes the first block out and keeps the bytes behind it for the next one.
@@ -63,14 +65,15 @@ void flush_block(run_state& run) {
     run.output_base += OUTPUT_BLOCK;
 }
 
-void append_output(run_state& run, const char* bytes, int n) {
+// Stream mode writes the bytes straight to the file; a piece longer than the
+// reserve goes through the buffer in parts, so none can overrun it.
+void append_slowly(run_state& run, const char* bytes, int n) {
     if (run.output_stream_mode) {
         check_written(run, file_write(run.output_file, bytes, n), n);
         run.output_position += n;
         if (n > 0 && bytes[n - 1] == '\n') run.output_line_end = run.output_position;
         return;
     }
-    // A line longer than the reserve is taken in pieces, so none can overrun.
     while (n > 0) {
         int take = OUTPUT_CAPACITY - run.output_fill;
         if (take > n) take = n;
@@ -80,6 +83,19 @@ void append_output(run_state& run, const char* bytes, int n) {
         n -= take;
         if (run.output_fill > OUTPUT_BLOCK) flush_block(run);
     }
+    run.output_position = run.output_base + run.output_fill;
+}
+
+// The buffer's block fills past its end into the reserve: the bytes behind
+// the block move to the front once it is written.
+void append_output(run_state& run, const char* bytes, int n) {
+    if (run.output_stream_mode || run.output_fill + n > OUTPUT_CAPACITY) {
+        append_slowly(run, bytes, n);
+        return;
+    }
+    std::memcpy(run.output_buffer.get() + run.output_fill, bytes, static_cast<size_t>(n));
+    run.output_fill += n;
+    if (run.output_fill > OUTPUT_BLOCK) flush_block(run);
     run.output_position = run.output_base + run.output_fill;
 }
 
@@ -119,14 +135,16 @@ int emit(run_state& run, char* text, bool number_field, bool line_end) {
             append_output(run, NUMBER_BLANKS, 6);
         } else {
             check_line_number(run);
-            append_output(run, run.line_number_text, 5);
-            append_output(run, " ", 1);
+            char field[6];
+            std::memcpy(field, run.line_number_text, 5);
+            field[5] = ' ';
+            append_output(run, field, 6);
         }
     }
     size_t length = std::strlen(text);
     append_output(run, text, static_cast<int>(length));
     if (line_end) append_output(run, "\r\n", 2);
-    run.placeholder_written = line_end && length >= 5 && std::strcmp(text + length - 5, PLACEHOLDER) == 0;
+    run.placeholder_written = line_end && length >= 5 && std::memcmp(text + length - 5, PLACEHOLDER, 5) == 0;
     advance_line_counter(run);
     run.forced_number = false;
     // The interpreter refuses to load the whole program over one such line.
