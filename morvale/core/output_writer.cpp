@@ -65,15 +65,14 @@ void flush_block(run_state& run) {
     run.output_base += OUTPUT_BLOCK;
 }
 
-// Stream mode writes the bytes straight to the file; a piece longer than the
-// reserve goes through the buffer in parts, so none can overrun it.
-void append_slowly(run_state& run, const char* bytes, int n) {
+void append_output(run_state& run, const char* bytes, int n) {
     if (run.output_stream_mode) {
         check_written(run, file_write(run.output_file, bytes, n), n);
         run.output_position += n;
         if (n > 0 && bytes[n - 1] == '\n') run.output_line_end = run.output_position;
         return;
     }
+    // A line longer than the reserve is taken in pieces, so none can overrun.
     while (n > 0) {
         int take = OUTPUT_CAPACITY - run.output_fill;
         if (take > n) take = n;
@@ -86,14 +85,24 @@ void append_slowly(run_state& run, const char* bytes, int n) {
     run.output_position = run.output_base + run.output_fill;
 }
 
-// The buffer's block fills past its end into the reserve: the bytes behind
-// the block move to the front once it is written.
-void append_output(run_state& run, const char* bytes, int n) {
-    if (run.output_stream_mode || run.output_fill + n > OUTPUT_CAPACITY) {
-        append_slowly(run, bytes, n);
+// One line: its number field (6 bytes, or none), its text and its line end
+// (when it has one). A line that fits in the reserve is put together in the
+// buffer itself, behind the block or across its end.
+void append_line(run_state& run, const char* field, const char* text, int length, bool line_end) {
+    int n = (field ? 6 : 0) + length + (line_end ? 2 : 0);
+    if (run.output_stream_mode || n > OUTPUT_RESERVE) {
+        if (field) append_output(run, field, 6);
+        append_output(run, text, length);
+        if (line_end) append_output(run, "\r\n", 2);
         return;
     }
-    std::memcpy(run.output_buffer.get() + run.output_fill, bytes, static_cast<size_t>(n));
+    char* out = run.output_buffer.get() + run.output_fill;
+    if (field) {
+        std::memcpy(out, field, 6);
+        out += 6;
+    }
+    std::memcpy(out, text, static_cast<size_t>(length));
+    if (line_end) std::memcpy(out + length, "\r\n", 2);
     run.output_fill += n;
     if (run.output_fill > OUTPUT_BLOCK) flush_block(run);
     run.output_position = run.output_base + run.output_fill;
@@ -129,21 +138,19 @@ int emit(run_state& run, char* text, bool number_field, bool line_end) {
         run.next_line_jump = NO_PLACEHOLDER;
         run.forced_number = true;
     }
+    char field[6];
     if (number_field) {
         run.line_length = 0;
         if (run.switch_n && !run.forced_number) {
-            append_output(run, NUMBER_BLANKS, 6);
+            std::memcpy(field, NUMBER_BLANKS, 6);
         } else {
             check_line_number(run);
-            char field[6];
             std::memcpy(field, run.line_number_text, 5);
             field[5] = ' ';
-            append_output(run, field, 6);
         }
     }
     size_t length = std::strlen(text);
-    append_output(run, text, static_cast<int>(length));
-    if (line_end) append_output(run, "\r\n", 2);
+    append_line(run, number_field ? field : nullptr, text, static_cast<int>(length), line_end);
     run.placeholder_written = line_end && length >= 5 && std::memcmp(text + length - 5, PLACEHOLDER, 5) == 0;
     advance_line_counter(run);
     run.forced_number = false;
