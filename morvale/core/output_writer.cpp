@@ -47,13 +47,14 @@ void checked_buffer_write(run_state& run, int32_t n) {
 
 // "%5u": right-aligned, blank-padded; done by hand as it runs once a line.
 void format_line_number(run_state& run) {
+    char digits[5] = {' ', ' ', ' ', ' ', ' '};
     unsigned value = run.line_counter;
-    int i = 4;
+    int i = 5;
     do {
-        run.line_number_text[i--] = static_cast<char>('0' + value % 10);
+        digits[--i] = static_cast<char>('0' + value % 10);
         value /= 10;
     } while (value > 0);
-    while (i >= 0) run.line_number_text[i--] = ' ';
+    std::memcpy(run.line_number_text, digits, 5);
 }
 
 // Writes the first block out and keeps the bytes behind it for the next one.
