@@ -1,5 +1,6 @@
 #include "core/output_writer.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -234,7 +235,9 @@ int emit_line_end(run_state& run, char* text) { return emit(run, text, false, tr
 
 int emit_fixed_line(run_state& run, const char* text) {
     char line[LINE_CAPACITY];
-    std::snprintf(line, sizeof line, "%s", text);
+    size_t n = std::min(std::strlen(text), sizeof line - 1);
+    std::memcpy(line, text, n);
+    line[n] = 0;
     return emit_line(run, line);
 }
 
