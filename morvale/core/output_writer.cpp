@@ -126,6 +126,15 @@ void check_line_number(run_state& run) {
     report_error(run, "Line numbers run past 65529");
 }
 
+// Each jump leaves the list before its patch: a failed write of the output
+// ends the run from inside the patch.
+void place_jumps_to_next_line(run_state& run) {
+    std::vector<int32_t> jumps;
+    jumps.swap(run.jumps_to_next_line);
+    for (int32_t position : jumps) patch_placeholder(run, position, run.line_number_text);
+    run.forced_number = true;
+}
+
 int emit(run_state& run, char* text, bool number_field, bool line_end) {
     if (run.switch_x) {
         strip_comment_text(text);
@@ -140,6 +149,7 @@ int emit(run_state& run, char* text, bool number_field, bool line_end) {
         run.next_line_jump = NO_PLACEHOLDER;
         run.forced_number = true;
     }
+    if (number_field && !run.jumps_to_next_line.empty()) place_jumps_to_next_line(run);
     char field[6];
     if (number_field) {
         run.line_length = 0;
@@ -262,6 +272,11 @@ int patch_placeholder(run_state& run, int32_t position, const char* text) {
 }
 
 void aim_at_next_line(run_state& run, int32_t position) { run.next_line_jump = position; }
+
+void lead_to_next_line(run_state& run, int32_t position) {
+    if (position != NO_PLACEHOLDER) run.jumps_to_next_line.push_back(position);
+    run.forced_number = true;
+}
 
 int force_line_number(run_state& run) {
     run.forced_number = true;

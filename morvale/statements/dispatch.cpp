@@ -119,10 +119,10 @@ bool dispatch_keyword_word(run_state& run, bracket_line& line) {
     return false;
 }
 
-// The first word of the line runs up to the first blank outside quotes and
-// parentheses; its length, 0 when it cannot be a keyword.
+// The first word of the line runs up to the first blank or tab outside quotes
+// and parentheses; its length, 0 when it cannot be a keyword.
 int first_word_length(char* start) {
-    int end = find_outside(start, ' ');
+    int end = find_blank_outside(start);
     return end < 1 || static_cast<size_t>(end) > FIRST_WORD_LIMIT ? 0 : end;
 }
 
