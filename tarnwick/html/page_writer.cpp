@@ -20,6 +20,16 @@
 namespace {
 
 constexpr size_t WRITE_BLOCK = 1 << 20;
+// Rows and index entries go in blocks that the browser lays out only when they
+// come into view (content-visibility), so that a page of 65,000 lines opens at
+// once.
+constexpr size_t BLOCK_ROWS = 100;
+
+// Opens the next block before the item at index i (none before the first).
+void start_block(std::string& out, size_t i) {
+    if (i == 0) return;
+    if (i % BLOCK_ROWS == 0) out += "</div>\n<div class=\"c\">\n";
+}
 
 // Who names a line: the keyword and the line that holds it.
 struct caller {
@@ -287,7 +297,7 @@ void add_row(std::string& out, const page_layout& layout, size_t row, size_t& ca
 }
 
 void add_program(std::string& out, const page_layout& layout) {
-    out += "<section id=\"program\"><h2>The program</h2>\n<div class=\"prog\">\n";
+    out += "<section id=\"program\"><h2>The program</h2>\n<div class=\"prog\"><div class=\"c\">\n";
     size_t callers_at = 0;
     // The callers come in ascending order of target: rows in another order
     // (a text program's lines need not ascend) look theirs up afresh.
@@ -295,9 +305,10 @@ void add_program(std::string& out, const page_layout& layout) {
     for (size_t row = 0; row < page.lines.size(); ++row) {
         if (page.lines[row].number < last) callers_at = 0;
         last = page.lines[row].number;
+        start_block(out, row);
         add_row(out, layout, row, callers_at);
     }
-    out += "</div></section>\n";
+    out += "</div></div></section>\n";
 }
 
 // An index as its report has it: each entry with the lines that refer to it.
@@ -309,19 +320,21 @@ void add_index(std::string& out, const page_index& index, const char* id,
     out += title;
     out += " (";
     add_number(out, static_cast<long>(index.entries.size()));
-    out += ")</h2></summary>\n<table class=\"ix\">\n";
-    for (const page_entry& e : index.entries) {
-        out += "<tr><th>";
+    out += ")</h2></summary>\n<div class=\"ix\"><div class=\"c\">\n";
+    for (size_t i = 0; i < index.entries.size(); ++i) {
+        const page_entry& e = index.entries[i];
+        start_block(out, i);
+        out += "<p><b>";
         if (by_number) add_line_link(out, e.number);
         else add_text(out, e.name);
-        out += "</th><td>";
+        out += "</b>";
         for (uint32_t k = e.first_line; k < e.first_line + e.line_count; ++k) {
-            if (k != e.first_line) out += ' ';
+            out += ' ';
             add_line_link(out, index.lines[k]);
         }
-        out += "</td></tr>\n";
+        out += "</p>\n";
     }
-    out += "</table></details></section>\n";
+    out += "</div></div></details></section>\n";
 }
 
 void add_heading(std::string& out, const page_layout& layout) {
