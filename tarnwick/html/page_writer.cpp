@@ -25,10 +25,26 @@ constexpr size_t WRITE_BLOCK = 1 << 20;
 // once.
 constexpr size_t BLOCK_ROWS = 100;
 
-// Opens the next block before the item at index i (none before the first).
+// The page goes to the output work file in pieces as it is composed, so that
+// a large page is never held whole.
+void write_out(std::string& out) {
+    for (size_t at = 0; at < out.size();) {
+        std::string_view piece = std::string_view(out).substr(at);
+        if (int error = file_write_text(OUTPUT_FILE, piece)) {
+            write_failure(error, "PAGE");
+            continue;
+        }
+        at += piece.size();
+    }
+    out.clear();
+}
+
+// Opens the next block before the item at index i (none before the first),
+// writing out what the page holds by then when it is a piece's worth.
 void start_block(std::string& out, size_t i) {
-    if (i == 0) return;
-    if (i % BLOCK_ROWS == 0) out += "</div>\n<div class=\"c\">\n";
+    if (i == 0 || i % BLOCK_ROWS != 0) return;
+    out += "</div>\n<div class=\"c\">\n";
+    if (out.size() >= WRITE_BLOCK) write_out(out);
 }
 
 // Who names a line: the keyword and the line that holds it.
@@ -360,10 +376,13 @@ void add_heading(std::string& out, const page_layout& layout) {
 
 }  // namespace
 
-std::string page_text() {
+void write_page() {
     page_layout layout = lay_out_page();
+    state.output_file_name = PAGE_FILE;
+    state.activity_text = "WRITING PAGE";
+    create_temp_file();
     std::string out;
-    out.reserve(page.text.size() * 3 + page.jumps.size() * 120 + (1 << 16));
+    out.reserve(2 * WRITE_BLOCK);
     add_heading(out, layout);
     add_structure(out);
     add_program(out, layout);
@@ -371,21 +390,6 @@ std::string page_text() {
     add_index(out, page.names, "names", "Data names", false);
     add_index(out, page.words, "words", "Reserved words", false);
     out += "</body>\n</html>\n";
-    return out;
-}
-
-void write_page() {
-    std::string text = page_text();
-    state.output_file_name = PAGE_FILE;
-    state.activity_text = "WRITING PAGE";
-    create_temp_file();
-    for (size_t at = 0; at < text.size();) {
-        std::string_view block = std::string_view(text).substr(at, WRITE_BLOCK);
-        if (int error = file_write_text(OUTPUT_FILE, block)) {
-            write_failure(error, "PAGE");
-            continue;
-        }
-        at += block.size();
-    }
+    write_out(out);
     file_close(OUTPUT_FILE);
 }
