@@ -242,6 +242,7 @@ struct loop_fixture {
         advance_line_counter(*run);
     }
     ~loop_fixture() {
+        file_close(run->output_file);  // a test that never closed the output
         free_statement_records(*run);
         console_use_host();
     }
@@ -257,7 +258,9 @@ struct loop_fixture {
     void exit(const char* text) { break_statement(*run, in_buffer(text)); }
     void again(const char* text) { continue_statement(*run, in_buffer(text)); }
     std::string close() {
-        close_output(*run);
+        complete_output(*run);
+        file_deliver(run->output_file);
+        run->output_file = NO_FILE;
         return read_file(dir.file("OUT.BAS"));
     }
 };
