@@ -53,7 +53,8 @@ int include_file(run_state& run, char* name) {
     int file = open_include(run, strip_name(name), resolved);
     // Reading an output of this run back as source would translate what is
     // not yet there: the run ends before either reaches its name.
-    if (file == NO_FILE && file_failure() == FILE_WRITTEN_BY_RUN) stop_with_file_error(resolved, "open error");
+    if (file == NO_FILE && file_failure() == FILE_WRITTEN_BY_RUN)
+        stop_with_file_error(resolved, "open error");
     if (file == NO_FILE) {
         char message[RESOLVED_LIMIT + 16];
         std::snprintf(message, sizeof message, "%s open error", resolved);

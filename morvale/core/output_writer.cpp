@@ -118,8 +118,9 @@ int emit(run_state& run, char* text, bool number_field, bool line_end) {
 }
 
 void write_back_window(run_state& run) {
-    check_written(file_write_at(run.output_file, run.window_base, run.patch_window.get(), PATCH_WINDOW),
-                  PATCH_WINDOW);
+    check_written(
+        file_write_at(run.output_file, run.window_base, run.patch_window.get(), PATCH_WINDOW),
+        PATCH_WINDOW);
 }
 
 // Places the window about 1024 bytes before p on a 512-byte boundary, wholly

@@ -207,9 +207,9 @@ void create_temporary(void* context) {
     std::memcpy(temporaries[slot], r.pattern->c_str(), r.pattern->size() + 1);
     r.fd = mkostemp(temporaries[slot], O_CLOEXEC);
     r.error = errno;
+    if (r.fd >= 0 && r.unnamed) unlink(temporaries[slot]);
     if (r.fd >= 0 && !r.unnamed) r.slot = slot;
-    else if (r.fd >= 0) unlink(temporaries[slot]);
-    if (r.slot < 0) temporaries[slot][0] = 0;
+    else temporaries[slot][0] = 0;
 }
 
 void remove_temporary(void* context) {
@@ -218,14 +218,18 @@ void remove_temporary(void* context) {
     temporaries[slot][0] = 0;
 }
 
-void release_temporary(void* context) { temporaries[*static_cast<int*>(context)][0] = 0; }
+void release_temporary(void* context) {
+    temporaries[*static_cast<int*>(context)][0] = 0;
+}
 
 std::string directory_of(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string last_component(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+std::string last_component(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
 
 // The path a file created under host gets when host does not exist: host
 // itself, or the path a dangling symbolic link names, with the directory's
@@ -261,7 +265,8 @@ int take_target(open_file& f) {
         f.target = path_to_create(f.host);
         if (f.target.empty()) return errno;
         for (const open_file& other : open_files)
-            if (other.writing && !other.identity_known && other.target == f.target) return FILE_WRITTEN_BY_RUN;
+            if (other.writing && !other.identity_known && other.target == f.target)
+                return FILE_WRITTEN_BY_RUN;
         f.mode = new_file_mode();
         return 0;
     }
@@ -283,7 +288,8 @@ int take_target(open_file& f) {
     // A device or a FIFO is written in place, never replaced; a FIFO without
     // a reader is refused at once instead of waited on.
     f.target_fd = open(f.host.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (f.target_fd < 0 || fcntl(f.target_fd, F_SETFL, fcntl(f.target_fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (f.target_fd < 0 ||
+        fcntl(f.target_fd, F_SETFL, fcntl(f.target_fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         int error = errno;
         if (f.target_fd >= 0) close(f.target_fd);
         f.target_fd = -1;
@@ -297,8 +303,9 @@ int take_target(open_file& f) {
 // temporary folder.
 int open_temporary(open_file& f) {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = !f.target.empty() ? directory_of(f.target) + "/." + last_component(f.target) + ".XXXXXX"
-                                            : std::string(tmp && *tmp ? tmp : P_tmpdir) + "/morvale-XXXXXX";
+    std::string pattern = !f.target.empty()
+                              ? directory_of(f.target) + "/." + last_component(f.target) + ".XXXXXX"
+                              : std::string(tmp && *tmp ? tmp : P_tmpdir) + "/morvale-XXXXXX";
     temporary_request request{&pattern, f.target.empty()};
     with_signals_blocked(create_temporary, &request);
     f.fd = request.fd;
@@ -311,7 +318,8 @@ int open_temporary(open_file& f) {
 void end_file(open_file& f, bool delivered) {
     if (f.fd >= 0) close(f.fd);
     if (f.target_fd >= 0) close(f.target_fd);
-    if (f.slot >= 0) with_signals_blocked(delivered ? release_temporary : remove_temporary, &f.slot);
+    if (f.slot >= 0)
+        with_signals_blocked(delivered ? release_temporary : remove_temporary, &f.slot);
 }
 
 void forget(int fd) {
@@ -415,12 +423,12 @@ int file_open_read(const char* dos_name) {
     int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return fail(shown_name(host), errno);
     struct stat st;
-    int refused = fstat(fd, &st) != 0                                            ? errno
-                  : S_ISDIR(st.st_mode)                                          ? EISDIR
-                  : !S_ISREG(st.st_mode)                                         ? FILE_NOT_REGULAR
-                  : run_file(st) == FILE_WRITTEN_BY_RUN                          ? FILE_WRITTEN_BY_RUN
+    int refused = fstat(fd, &st) != 0                                         ? errno
+                  : S_ISDIR(st.st_mode)                                       ? EISDIR
+                  : !S_ISREG(st.st_mode)                                      ? FILE_NOT_REGULAR
+                  : run_file(st) == FILE_WRITTEN_BY_RUN                       ? FILE_WRITTEN_BY_RUN
                   : fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ? errno
-                                                                                 : 0;
+                                                                              : 0;
     if (refused) {
         close(fd);
         return fail(shown_name(host), refused);
@@ -477,13 +485,15 @@ void file_remove_temporaries() {
         if (path[0]) unlink(path);
 }
 
-int file_failure() { return last_failure.error; }
+int file_failure() {
+    return last_failure.error;
+}
 
 std::string file_failure_text() {
-    const char* reason = last_failure.error == FILE_NOT_REGULAR      ? "Is not a regular file"
-                         : last_failure.error == FILE_READ_BY_RUN    ? "Is read by this run"
-                         : last_failure.error == FILE_WRITTEN_BY_RUN ? "Is written by this run"
-                                                                     : std::strerror(last_failure.error);
+    const char* reason = std::strerror(last_failure.error);
+    if (last_failure.error == FILE_NOT_REGULAR) reason = "Is not a regular file";
+    if (last_failure.error == FILE_READ_BY_RUN) reason = "Is read by this run";
+    if (last_failure.error == FILE_WRITTEN_BY_RUN) reason = "Is written by this run";
     return last_failure.name + ": " + reason;
 }
 
@@ -492,12 +502,16 @@ std::string escaped_file_name(const std::string& name) {
     std::string shown;
     for (size_t i = 0; i < name.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(name[i]);
-        size_t sequence = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
-                                     : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        size_t sequence = c < 0x80                 ? 1
+                          : c >= 0xC2 && c <= 0xDF ? 2
+                          : c >= 0xE0 && c <= 0xEF ? 3
+                          : c >= 0xF0 && c <= 0xF4 ? 4
+                                                   : 0;
         bool whole = sequence > 0 && i + sequence <= name.size();
         for (size_t k = 1; whole && k < sequence; ++k) whole = (name[i + k] & 0xC0) == 0x80;
         // C1 control codes, U+0080 to U+009F, are no more printable than C0 ones.
-        if (whole && sequence == 2 && c == 0xC2 && static_cast<unsigned char>(name[i + 1]) < 0xA0) whole = false;
+        if (whole && sequence == 2 && c == 0xC2 && static_cast<unsigned char>(name[i + 1]) < 0xA0)
+            whole = false;
         if (c >= 0x80 && whole) {
             shown.append(name, i, sequence);
             i += sequence - 1;

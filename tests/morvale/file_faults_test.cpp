@@ -69,14 +69,22 @@ struct fault_sweep {
 };
 
 const fault_sweep SWEEPS[] = {
-    {"output_write", file_operation::write, "OUT.BAS", "Write Error ", "OUT.BAS: Input/output error", false},
-    {"output_read", file_operation::read, "OUT.BAS", "Read Error 0 1000\r\n", "OUT.BAS: Input/output error", false},
-    {"output_deliver", file_operation::deliver, "OUT.BAS", "C:OUT.BAS create error\n", "OUT.BAS: Input/output error", false},
-    {"source_read", file_operation::read, "PROG.SBL", "Read Error 0 ", "PROG.SBL: Input/output error", false},
-    {"source_seek", file_operation::seek, "PROG.SBL", "Seek Error 0 ", "PROG.SBL: Input/output error", false},
-    {"include_read", file_operation::read, "LIB.INC", "Read Error 0 ", "LIB.INC: Input/output error", false},
-    {"map_write", file_operation::write, "MAP.XMP", "Write Error ", "MAP.XMP: Input/output error", false},
-    {"map_deliver", file_operation::deliver, "MAP.XMP", "C:MAP.XMP create error\n", "MAP.XMP: Input/output error", true},
+    {"output_write", file_operation::write, "OUT.BAS", "Write Error ",
+     "OUT.BAS: Input/output error", false},
+    {"output_read", file_operation::read, "OUT.BAS", "Read Error 0 1000\r\n",
+     "OUT.BAS: Input/output error", false},
+    {"output_deliver", file_operation::deliver, "OUT.BAS", "C:OUT.BAS create error\n",
+     "OUT.BAS: Input/output error", false},
+    {"source_read", file_operation::read, "PROG.SBL", "Read Error 0 ",
+     "PROG.SBL: Input/output error", false},
+    {"source_seek", file_operation::seek, "PROG.SBL", "Seek Error 0 ",
+     "PROG.SBL: Input/output error", false},
+    {"include_read", file_operation::read, "LIB.INC", "Read Error 0 ",
+     "LIB.INC: Input/output error", false},
+    {"map_write", file_operation::write, "MAP.XMP", "Write Error ", "MAP.XMP: Input/output error",
+     false},
+    {"map_deliver", file_operation::deliver, "MAP.XMP", "C:MAP.XMP create error\n",
+     "MAP.XMP: Input/output error", true},
 };
 
 class FaultSweep : public testing::TestWithParam<fault_sweep> {};
@@ -158,8 +166,11 @@ TEST(Faults, IncludeThatIsAnOutputOfTheRunEndsItBeforeAnythingIsWritten) {
         write_file(dir.file(c.included_file), "PRINT 3\r\n");
         translation t = translate_in(dir, c.argument);
         EXPECT_EQ(t.exit_code, 2) << c.argument;
-        EXPECT_NE(t.console.find(std::string("\r\nC:") + c.included_file + " open error\n"), npos) << c.argument;
-        EXPECT_NE(t.console.find(std::string("morvale: ") + c.included_file + ": Is written by this run\n"), npos)
+        EXPECT_NE(t.console.find(std::string("\r\nC:") + c.included_file + " open error\n"), npos)
+            << c.argument;
+        EXPECT_NE(t.console.find(std::string("morvale: ") + c.included_file +
+                                 ": Is written by this run\n"),
+                  npos)
             << c.argument;
         EXPECT_EQ(read_file(dir.file(c.included_file)), "PRINT 3\r\n") << c.argument;
         EXPECT_FALSE(file_exists(dir.file("OUT.BAS"))) << c.argument;
