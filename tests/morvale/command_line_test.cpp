@@ -13,13 +13,6 @@ const char OUTPUT_PROMPT[] = "Enter Output File [.BAS] :";
 const char MAP_PROMPT[] = "Enter XRef Map File [.XMP] :";
 const char SOURCE_PROMPT[] = "Enter SBL File [.SBL] :";
 
-std::set<std::string> files_in(const temp_dir& dir) {
-    std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path))
-        names.insert(e.path().filename().string());
-    return names;
-}
-
 bool shows(const run_result& r, const char* text) { return r.out.find(text) != std::string::npos; }
 
 struct dialogue_case {

@@ -28,13 +28,6 @@ const char EARLIER_OUTPUT[] = "earlier output\r\n";
 const char EARLIER_MAP[] = "earlier map\r\n";
 const std::string TRANSLATION = program({"X=1", "Y=2"});
 
-std::set<std::string> files_in(const temp_dir& dir) {
-    std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path))
-        names.insert(e.path().filename().string());
-    return names;
-}
-
 void write_earlier_files(const temp_dir& dir) {
     write_file(dir.file("PROG.SBL"), QUESTION_SOURCE);
     write_file(dir.file("OUT.BAS"), EARLIER_OUTPUT);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,14 @@ inline bool placeholder_left_silently(const temp_dir& dir, const std::string& co
             return true;
     }
     return false;
+}
+
+// The names of the files in dir.
+inline std::set<std::string> files_in(const temp_dir& dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path))
+        names.insert(e.path().filename().string());
+    return names;
 }
 
 // The hidden files a run left in dir: an output or map it never delivered.
