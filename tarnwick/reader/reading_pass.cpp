@@ -21,12 +21,7 @@ constexpr int PROGRESS_COLUMN = 29;
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 void read_every_line() {
-    while (!input_at_end()) {
-        read_program_line();
-        // The interpreter's LOAD skips an empty line and reads on; so does
-        // the reader (also after a line of 255 characters, whose line end or
-        // a NUL behind it comes as an empty line).
-        if (state.raw_length == 0) continue;
+    while (read_next_program_line()) {
         normalise_line();
         trim_line();
         take_line_number();

@@ -35,8 +35,8 @@ constexpr long LAST_FOUR_DIGITS = 6552;
 // (`raw`), the working copy with only words left (`text`), and the state of
 // the word loop.
 struct statement_scan {
-    char raw[NAME_LIMIT + 1];
-    char text[NAME_LIMIT + 1];
+    char raw[LISTED_LINE_LIMIT + 1];
+    char text[LISTED_LINE_LIMIT + 1];
     int length;
     int position;
     int16_t line_key;
@@ -330,6 +330,9 @@ void record_line_number(run_state& run, const statement_scan& s, long number, in
 
 // A data name (run mode 3) or a reserved word in its table row (run mode 4).
 void record_word(run_state& run, const statement_scan& s, std::string_view word, int reserved_row) {
+    // A name longer than a table entry holds (a rebuilt line may pass 255
+    // characters) is entered by its first characters.
+    word = word.substr(0, NAME_LIMIT);
     int slot = reserved_row;
     if (run.run_mode == 3) {
         slot = data_name_slot(word);
@@ -431,7 +434,7 @@ line_number_list line_numbers_used;
 
 void collect_references(run_state& run, const char* statement, int length, int16_t line_key) {
     statement_scan s;
-    s.length = length < 0 ? 0 : length > NAME_LIMIT ? NAME_LIMIT : length;
+    s.length = length < 0 ? 0 : length > LISTED_LINE_LIMIT ? LISTED_LINE_LIMIT : length;
     std::memcpy(s.raw, statement, static_cast<size_t>(s.length));
     std::memcpy(s.text, statement, static_cast<size_t>(s.length));
     s.position = 0;
