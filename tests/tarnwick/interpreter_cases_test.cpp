@@ -75,6 +75,13 @@ const interpreter_case CASES[] = {
       {COMPRESS, 0, "10PRINT \"" + std::string(245, 'X') + "\"\r\n20 PRINT \"B\"\r\n", ""},
       {{"renumber", "--start", "20"}, 0, "20PRINT \"" + std::string(245, 'X') + "\"\r\n30 PRINT \"B\"\r\n", ""}},
      "", "", interpreter_case::TEXT_ONLY},
+    {"a remark without a colon before it takes the rest of the line",
+     "10 GOSUB 100 REM NOTE:PRINT \"NOT\"\r\n20 PRINT \"AFTER\"\r\n30 END\r\n100 PRINT \"SUB\":RETURN\r\n",
+     {{EXPAND, 0, "10 GOSUB 100 REM NOTE:PRINT \"NOT\"\r\n20 PRINT \"AFTER\"\r\n30 END\r\n100 PRINT \"SUB\"\r\n"
+                  "101 RETURN\r\n", ""},
+      {COMPRESS, 0, "10 GOSUB 100 REM NOTE:PRINT \"NOT\"\r\n20 PRINT \"AFTER\":END\r\n100 PRINT \"SUB\":RETURN\r\n", ""},
+      {RENUMBER, 0, "10 GOSUB 40 REM NOTE:PRINT \"NOT\"\r\n20 PRINT \"AFTER\"\r\n30 END\r\n40 PRINT \"SUB\":RETURN\r\n", ""},
+      {LINES, 0, "", ""}}},
     {"REM stays REM, and the blank after each line number",
      "10 REM NOTE\r\n20 PRINT TAB(3);\"A\" ' NOTE\r\n30 GOTO 50:REM ON\r\n50 END\r\n",
      {{EXPAND, 0, "10 REM NOTE\r\n20 PRINT TAB(3);\"A\" ' NOTE\r\n30 GOTO 50\r\n31 REM ON\r\n50 END\r\n", ""},
