@@ -14,9 +14,11 @@ namespace {
 constexpr int LINE_KEY_OFFSET = 32767;
 
 // The words after which the interpreter reads numbers as line numbers, as its
-// tokenizer stores them (GOTO 100, ON X GOSUB 10,20, IF ERL=100 THEN 200).
+// tokenizer stores them (GOTO 100, ON X GOSUB 10,20, IF ERL=100 THEN 200,
+// LIST 100-200, DELETE-1180); its RENUM renumbers every one of them.
 constexpr std::string_view LINE_NUMBER_KEYWORDS[] = {
-    "GOTO", "GOSUB", "RESUME", "THEN", "ELSE", "ERL", "RESTORE", "RETURN", "RUN",
+    "GOTO", "GOSUB", "RESUME", "THEN", "ELSE", "ERL",   "RESTORE", "RETURN",
+    "RUN",  "LIST",  "LLIST",  "EDIT", "AUTO", "DELETE", "RENUM",
 };
 
 // Between a keyword and its line numbers, and between the numbers of a list,

@@ -82,6 +82,15 @@ const interpreter_case CASES[] = {
       {COMPRESS, 0, "10 GOSUB 100 REM NOTE:PRINT \"NOT\"\r\n20 PRINT \"AFTER\":END\r\n100 PRINT \"SUB\":RETURN\r\n", ""},
       {RENUMBER, 0, "10 GOSUB 40 REM NOTE:PRINT \"NOT\"\r\n20 PRINT \"AFTER\"\r\n30 END\r\n40 PRINT \"SUB\":RETURN\r\n", ""},
       {LINES, 0, "", ""}}},
+    // Not run: the commands would act on the session.
+    {"the line numbers after LIST, LLIST, DELETE, EDIT, AUTO and RENUM",
+     "1 PRINT \"A\"\r\n2 LIST 1\r\n3 LIST 500\r\n4 LLIST 1-2:DELETE-4\r\n5 EDIT 2:AUTO 1,10\r\n"
+     "6 LIST .:RENUM 1,,1\r\n",
+     {{RENUMBER, 0,
+       "10 PRINT \"A\"\r\n20 LIST 10\r\n30 LIST 500\r\n40 LLIST 10-20:DELETE-40\r\n50 EDIT 20:AUTO 10,10\r\n"
+       "60 LIST .:RENUM 10,,10\r\n",
+       "^P\\.BAS:3: undefined line 500\nP\\.BAS:5: undefined line 10\n$"},
+      {LINES, 0, "", ""}}},
     {"REM stays REM, and the blank after each line number",
      "10 REM NOTE\r\n20 PRINT TAB(3);\"A\" ' NOTE\r\n30 GOTO 50:REM ON\r\n50 END\r\n",
      {{EXPAND, 0, "10 REM NOTE\r\n20 PRINT TAB(3);\"A\" ' NOTE\r\n30 GOTO 50\r\n31 REM ON\r\n50 END\r\n", ""},
