@@ -40,7 +40,19 @@ void emit_leading_text(run_state& run, const bracket_line& line) {
     if (*skip_blanks(line.text)) emit_line(run, line.text);
 }
 
-void on_if_opener(run_state& run, bracket_line& line) { if_opener(run, line.text, line.keyword()); }
+bool first_word_is(char* start, const char* word);
+int first_word_length(char* start);
+
+// ELSE IF B THEN] is the two statements it reads as: ELSE], then an IF block
+// of its own inside the ELSE part, which its own IFEND] closes.
+void on_if_opener(run_state& run, bracket_line& line) {
+    char* start = skip_blanks(line.text);
+    if (first_word_is(start, "ELSE")) {
+        else_statement(run);
+        start = skip_blanks(start + first_word_length(start));
+    }
+    if_opener(run, start, line.keyword());
+}
 void on_do(run_state& run, bracket_line& line) { do_statement(run, line.without_keyword()); }
 void on_break(run_state& run, bracket_line& line) { break_statement(run, line.without_keyword()); }
 void on_continue(run_state& run, bracket_line& line) {
@@ -159,6 +171,24 @@ bool drops_repeated_definition(run_state& run, bracket_line& line) {
     return true;
 }
 
+// The statements in front of a call are written first as a line of their own,
+// unless they hold a one-line IF: the call belongs to that IF and is written
+// into its line.
+void translate_call_line(run_state& run, char* line, int length, char* keyword) {
+    int colon = find_last_outside(line, ':', length - 1);
+    if (colon >= 1) {
+        line[colon] = 0;
+        if (holds_one_line_if(line)) {
+            call_statement(run, line, line + colon + 1, keyword);
+            return;
+        }
+        line[colon] = ':';
+    }
+    call_statement(run, nullptr, split_leading_statements(run, line, length), keyword);
+}
+
+}  // namespace
+
 // Whether one of the statements of text begins with IF: a one-line IF runs
 // everything behind its THEN, colons included, only when its condition holds.
 bool holds_one_line_if(const char* text) {
@@ -179,24 +209,6 @@ bool holds_one_line_if(const char* text) {
     }
     return false;
 }
-
-// The statements in front of a call are written first as a line of their own,
-// unless they hold a one-line IF: the call belongs to that IF and is written
-// into its line.
-void translate_call_line(run_state& run, char* line, int length, char* keyword) {
-    int colon = find_last_outside(line, ':', length - 1);
-    if (colon >= 1) {
-        line[colon] = 0;
-        if (holds_one_line_if(line)) {
-            call_statement(run, line, line + colon + 1, keyword);
-            return;
-        }
-        line[colon] = ':';
-    }
-    call_statement(run, nullptr, split_leading_statements(run, line, length), keyword);
-}
-
-}  // namespace
 
 void translate_bracket_line(run_state& run, char* line, int length) {
     line[--length] = 0;

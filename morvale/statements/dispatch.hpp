@@ -13,3 +13,6 @@ char* split_leading_statements(run_state& run, char* text, int length);
 // 255 characters is reported ("Translated line too long") and left as it was:
 // false is returned and nothing is written past the buffer.
 bool append_to_line(run_state& run, char* line, const char* tail);
+// Whether one of the statements of text begins with IF: a one-line IF runs
+// everything behind its THEN, colons included, only when its condition holds.
+bool holds_one_line_if(const char* text);
