@@ -70,8 +70,9 @@ struct run_state {
 
     // Source reader: one buffer for whichever file is current (source or include).
     int current_file = NO_FILE;
-    char input_buffer[INPUT_BLOCK + 1] = {};  // + 1 for the Ctrl-Z put behind the data
-    int input_fill = 0;
+    char input_buffer[INPUT_BLOCK] = {};
+    int input_fill = 0;  // the end of the file's text in the buffer
+    bool input_ended = false;  // the buffer holds the last of that text
     int input_position = 0;
     int32_t input_bytes_read = 0;  // bytes read from the current file so far
     int32_t input_base = 0;        // file offset of input_buffer[0]

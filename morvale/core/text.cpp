@@ -59,9 +59,13 @@ void collapse_white(char* text, quote_tracker& q) {
     *out = 0;
 }
 
+// The tracker is copied for the loop: the stores into text could otherwise
+// change it, and it would be read back from memory for every character.
 void change_case(char* text, quote_tracker& q, char from, char to) {
+    quote_tracker local = q;
     for (char* p = text; *p; ++p)
-        if (!q.inside(*p) && *p >= from && *p <= from + 25) *p = static_cast<char>(*p - from + to);
+        if (!local.inside(*p) && *p >= from && *p <= from + 25) *p = static_cast<char>(*p - from + to);
+    q = local;
 }
 
 void remove_control(char* text, quote_tracker& q) {
