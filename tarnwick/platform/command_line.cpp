@@ -222,15 +222,15 @@ std::string parse_arguments(const command_entry& command, const std::vector<std:
 const char COMMANDS_HELP[] =
     "Commands (each takes --help):\n"
     "  expand   [-o OUT] FILE         the program, one statement per numbered line\n"
-    "  lines    [-o OUT] [--plain] FILE...   the line-number cross-reference\n"
-    "  names    [-o OUT] [--plain] FILE...   the data-name cross-reference\n"
-    "  words    [-o OUT] [--plain] FILE...   the reserved-word cross-reference\n"
+    "  lines    [-o OUT] [--plain] FILE...  the line-number cross-reference\n"
+    "  names    [-o OUT] [--plain] FILE...  the data-name cross-reference\n"
+    "  words    [-o OUT] [--plain] FILE...  the reserved-word cross-reference\n"
     "  compress [-o OUT] [--remove-unreferenced] FILE\n"
     "                                 the program compressed\n"
     "  renumber [-o OUT] [--start N] [--step N] [--from N] FILE\n"
     "                                 the program renumbered, as RENUM does it\n"
     "  expand and compress also take --renumber [--step N]: the program is\n"
-    "  renumbered first, so that every statement gets a number of its own.\n"
+    "  renumbered first, so that every statement gets a number of its own;\n"
     "  --plain: a report without printer controls or the time of the run.\n";
 
 int command_main(const std::vector<std::string>& args) {

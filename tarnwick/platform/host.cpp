@@ -29,13 +29,10 @@ const char HELP_TEXT[] =
     "menu on an 80 x 25 screen (keys may come from a pipe), or as one COMMAND.\n"
     "  --drive=X:DIR      drive X: is the directory DIR (C: is the working directory)\n"
     "  --printer=PATH     append printer output to PATH instead of LPT1.PRN\n"
-    "  -h, --help         show this text and exit\n"
-    "  --version          show the version and exit; -- ends the options\n"
-    "The menu writes TEMPFILE.BAS (options 1, 5), LINENOS.XRF (2-4), TEMPCOMP.BAS\n"
-    "(5) and appends reports to the printer file.\n"
-    "Exit status: menu 0 at every end of a run, 1 keyboard input ended, 130 Ctrl-C;\n"
-    "commands 0 done, 1 an error in the program, 2 a file error; 2 a bad command\n"
-    "line.\n";
+    "  -h, --help, --version  show this text or the version; -- ends the options\n"
+    "The menu writes TEMPFILE.BAS, TEMPCOMP.BAS, LINENOS.XRF and the printer file.\n"
+    "Exit status: 2 a bad command line; menu 0 at every end of a run, 1 keyboard\n"
+    "input ended, 130 Ctrl-C; commands 0 done, 1 a program error, 2 a file error.\n";
 const char MORE_TEXT[] = "More: man tarnwick\n";
 
 void show_help() { std::cout << HELP_TEXT << "\n" << COMMANDS_HELP << MORE_TEXT; }
