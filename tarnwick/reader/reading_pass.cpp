@@ -1,6 +1,7 @@
 #include "reader/reading_pass.hpp"
 
 #include <charconv>
+#include <cstring>
 
 #include "platform/screen.hpp"
 #include "reader/expanded_writer.hpp"
@@ -20,6 +21,17 @@ constexpr int PROGRESS_COLUMN = 29;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+line_watcher watcher = nullptr;
+char line_as_read[LINE_LIMIT];
+
+// The progress digits last drawn, and the screen as they left it.
+struct progress_shown {
+    long changes = -1;
+    unsigned char attr = 0;
+    char digits[sizeof state.line_digits];
+    int length = 0;
+};
+
 void read_every_line() {
     while (!input_at_end()) {
         read_program_line();
@@ -27,6 +39,8 @@ void read_every_line() {
         // the reader (also after a line of 255 characters, whose line end or
         // a NUL behind it comes as an empty line).
         if (state.raw_length == 0) continue;
+        if (watcher) std::memcpy(line_as_read, state.line_buffer + 1, static_cast<size_t>(state.raw_length));
+        const int length_as_read = state.raw_length;
         normalise_line();
         trim_line();
         take_line_number();
@@ -34,6 +48,7 @@ void read_every_line() {
             show_progress();
             split_statements();
         }
+        if (watcher) watcher(std::string_view(line_as_read, static_cast<size_t>(length_as_read)));
     }
 }
 
@@ -51,6 +66,8 @@ void reading_pass() {
     }
     flush_expanded_program();
 }
+
+void watch_lines(line_watcher w) { watcher = w; }
 
 void take_line_number() {
     const char* b = state.line_buffer;
@@ -81,7 +98,19 @@ void set_line_digits(long number) {
 }
 
 void show_progress() {
+    // A line is shown when it is read and again after each of its statements:
+    // digits that stand on the screen untouched since they were drawn are not
+    // drawn again.
+    static progress_shown shown;
+    const int length = state.line_digits_length;
+    if (shown.changes == screen.changes && shown.attr == screen.attr && shown.length == length &&
+        std::memcmp(shown.digits, state.line_digits, static_cast<size_t>(length)) == 0)
+        return;
     screen_locate(PROGRESS_ROW, PROGRESS_COLUMN);
     screen_show_cursor(false);
-    screen_print(std::string_view(state.line_digits, static_cast<size_t>(state.line_digits_length)));
+    screen_print(std::string_view(state.line_digits, static_cast<size_t>(length)));
+    shown.changes = screen.changes;
+    shown.attr = screen.attr;
+    std::memcpy(shown.digits, state.line_digits, static_cast<size_t>(length));
+    shown.length = length;
 }

@@ -106,23 +106,6 @@ void choose_new_numbers(const renumber_settings& settings) {
     }
 }
 
-bool preceded_by(const char* b, int& p, const char* word) {
-    int n = static_cast<int>(std::strlen(word));
-    while (p >= 1 && b[p] == ' ') --p;
-    if (p < n || std::memcmp(b + p - n + 1, word, static_cast<size_t>(n)) != 0) return false;
-    p -= n;
-    return true;
-}
-
-// ON ERROR GOTO 0 switches error trapping off: its 0 names no line, and the
-// interpreter does not report it.
-bool switches_trapping_off(const line_number_use& use) {
-    int p = use.position - 1;
-    const char* b = state.line_buffer;
-    return use.number == 0 && preceded_by(b, p, "GOTO") && preceded_by(b, p, "ERROR") &&
-           preceded_by(b, p, "ON");
-}
-
 // The first pass has taken every line's number; this one writes the line with
 // its number and the numbers it names changed.
 void write_renumbered_line() {

@@ -29,6 +29,11 @@ constexpr int XREF_FILE = 3;
 // The run of the renumber command, which no menu offers: the line pass of the
 // line-number cross reference, noting where each line number stands.
 constexpr int RENUMBER_OPTION = 6;
+// The run of the html command, which no menu offers either: three passes, the
+// line-number, data-name and reserved-word collections (run modes 2, 3, 4),
+// each entering its report's entries in the page instead of printing them; the
+// first also notes each line as read and where its line numbers stand.
+constexpr int HTML_OPTION = 7;
 
 struct run_state {
     // A run without screen and keyboard (a command): a failure that would ask
@@ -40,7 +45,7 @@ struct run_state {
     std::string stop_text;
 
     // The menu answers.
-    int menu_option = 0;  // 1 to 5, or RENUMBER_OPTION
+    int menu_option = 0;  // 1 to 5, RENUMBER_OPTION or HTML_OPTION
     int run_mode = 0;     // 1 expand, 2 line numbers (also option 5), 3 data names, 4 reserved words
     bool listing_wanted = false;
     bool remove_unreferenced = false;

@@ -148,10 +148,11 @@ void renumber_in_interpreter(std::vector<renumber_job*> jobs) {
 
 // The command's warnings in the interpreter's words.
 std::vector<std::string> warnings_of(const std::string& err) {
-    static const std::regex warning("PROG\\.BAS:([0-9]+): undefined line ([0-9]+)");
+    // A text program's warning names the line of the file, then the line number.
+    static const std::regex warning("PROG\\.BAS:([0-9]+): (line ([0-9]+): )?undefined line ([0-9]+)");
     std::vector<std::string> found;
     for (std::sregex_iterator i(err.begin(), err.end(), warning), end; i != end; ++i)
-        found.push_back("Undefined line " + (*i)[2].str() + " in " + (*i)[1].str());
+        found.push_back("Undefined line " + (*i)[4].str() + " in " + ((*i)[3].matched ? (*i)[3] : (*i)[1]).str());
     return found;
 }
 
