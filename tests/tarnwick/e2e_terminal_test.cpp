@@ -8,6 +8,18 @@
 #include "tarnwick_harness.hpp"
 #include "tmux_session.hpp"
 
+// At the menu: option 2 on PROG.BAS, the default drives, up to the exit prompt.
+bool report_program_to_exit_prompt(const tmux_session& t) {
+    t.keys({"2"});
+    if (!t.wait_for("PROGRAM NAME :")) return false;
+    t.keys({"PROG", "Enter"});
+    if (!t.wait_for("WHAT DRIVE IS THE FILE ON")) return false;
+    t.keys({"Enter"});
+    if (!t.wait_for("WHAT DRIVE IS THE FILE TO BE ON")) return false;
+    t.keys({"Enter"});
+    return t.wait_for("PRESS ENTER TO EXIT PROGRAM");
+}
+
 TEST(E2eTerminal, MenuKeysAndTheRestoredTerminalUnderTmux) {
     if (std::string(TMUX_BIN).empty()) GTEST_SKIP() << "tmux is not installed";
     temp_dir dir;
@@ -60,14 +72,7 @@ TEST(E2eTerminal, TooSmallWindowWaitsForTheResizeAndTheReportIsNamedAfterwards) 
     EXPECT_EQ(t.capture().find("at least 80 columns"), std::string::npos);
     t.keys({" "});
     ASSERT_TRUE(t.wait_for("SELECT AND ENTER OPTION"));
-    t.keys({"2"});
-    ASSERT_TRUE(t.wait_for("PROGRAM NAME :"));
-    t.keys({"PROG", "Enter"});
-    ASSERT_TRUE(t.wait_for("WHAT DRIVE IS THE FILE ON"));
-    t.keys({"Enter"});
-    ASSERT_TRUE(t.wait_for("WHAT DRIVE IS THE FILE TO BE ON"));
-    t.keys({"Enter"});
-    ASSERT_TRUE(t.wait_for("PRESS ENTER TO EXIT PROGRAM"));
+    ASSERT_TRUE(report_program_to_exit_prompt(t));
     t.keys({"Enter"});
     ASSERT_TRUE(t.wait_for("DONE"));
     // On the normal screen, the line just before the shell goes on.
@@ -143,14 +148,7 @@ TEST(E2eTerminal, CtrlCEndsTheRunAndNoColorDrawsWithoutColour) {
     EXPECT_FALSE(has("5")) << "blinking";
     EXPECT_TRUE(has("1")) << "the bright menu prompt";
     EXPECT_TRUE(has("7")) << "the menu in inverse video";
-    t.keys({"2"});
-    ASSERT_TRUE(t.wait_for("PROGRAM NAME :"));
-    t.keys({"PROG", "Enter"});
-    ASSERT_TRUE(t.wait_for("WHAT DRIVE IS THE FILE ON"));
-    t.keys({"Enter"});
-    ASSERT_TRUE(t.wait_for("WHAT DRIVE IS THE FILE TO BE ON"));
-    t.keys({"Enter"});
-    ASSERT_TRUE(t.wait_for("PRESS ENTER TO EXIT PROGRAM"));
+    ASSERT_TRUE(report_program_to_exit_prompt(t));
     t.keys({"C-c"});
     ASSERT_TRUE(t.wait_for("DONE")) << t.capture();
     EXPECT_EQ(read_file(dir.file("status.txt")), "status=130\n");
