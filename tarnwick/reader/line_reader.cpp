@@ -1,13 +1,13 @@
 #include "reader/line_reader.hpp"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "platform/files.hpp"
 #include "platform/screen.hpp"
 #include "reader/detokenizer.hpp"
+#include "reader/line_breaks.hpp"
 #include "reader/line_record.hpp"
 #include "shell/errors.hpp"
 #include "shell/format_check.hpp"
@@ -70,7 +70,7 @@ void open_tokenized_program() {
 [[noreturn]] void tokenized_line_too_long() {
     screen_newline();
     screen_print_line(std::string_view(tokenized.line, static_cast<size_t>(tokenized.line_length)));
-    screen_print_line(std::string_view(tokenized.pending,
+    screen_print_line(std::string_view(pending_text(tokenized),
                                        static_cast<size_t>(pending_text_length(tokenized))));
     for (const char* message : LINE_TOO_LONG_MESSAGES) screen_print_line(message);
     state.stop_text = LINE_TOO_LONG_MESSAGES[0];
@@ -88,29 +88,6 @@ void read_tokenized_line() {
     tokenized_line_too_long();
 }
 
-// Bytes that end or change a text line: CR, LF, NUL and Ctrl-Z.
-bool is_special(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return u <= CTRL_Z && (u == '\r' || u == '\n' || u == '\0' || u == CTRL_Z);
-}
-
-// How many of the first `available` bytes at from are ordinary. Eight bytes
-// are passed at once while none is at or below Ctrl-Z: a word w holds such a
-// byte exactly when (w - 27 in every byte) & ~w has a high bit set.
-int ordinary_run(const char* from, int available) {
-    constexpr uint64_t EVERY_BYTE = 0x0101010101010101;
-    int n = 0;
-    for (;;) {
-        for (uint64_t word; n + 8 <= available; n += 8) {
-            std::memcpy(&word, from + n, 8);
-            if ((word - (CTRL_Z + 1) * EVERY_BYTE) & ~word & 0x80 * EVERY_BYTE) break;
-        }
-        while (n < available && static_cast<unsigned char>(from[n]) > CTRL_Z) ++n;
-        if (n == available || is_special(from[n])) return n;
-        ++n;  // a tab or another control byte that is part of the line
-    }
-}
-
 void read_text_line() {
     // A line longer than the reader takes goes on as the next one, on the
     // same line of the file.
@@ -120,7 +97,7 @@ void read_text_line() {
         // The ordinary bytes up to the next special one are copied at once.
         const char* from = input.bytes + input.position;
         int available = std::min(input.length - input.position, LINE_LIMIT - n);
-        int plain = ordinary_run(from, available);
+        int plain = static_cast<int>(bytes_before_line_break(from, available));
         std::memcpy(state.line_buffer + n + 1, from, static_cast<size_t>(plain));
         n += plain;
         input.position += plain;

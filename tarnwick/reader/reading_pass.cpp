@@ -85,7 +85,13 @@ void take_line_number() {
     }
     if (number > MAX_LINE_NUMBER) input_program_error(1);
     // Written from its value: no leading zeros, as in the expanded program.
-    set_line_digits(number);
+    // Digits that have none are taken as they stand.
+    if (p > s && b[s] != '0') {
+        std::memcpy(state.line_digits, b + s, static_cast<size_t>(p - s));
+        state.line_digits_length = p - s;
+    } else {
+        set_line_digits(number);
+    }
     state.current_line_key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
     if (expanding() && state.previous_line_key >= state.current_line_key) input_program_error(5);
     state.previous_line_key = state.current_line_key;

@@ -224,7 +224,7 @@ TEST(Detokenizer, LineOf253CharactersFitsAndLongerFails) {
     EXPECT_TRUE(r.lines.empty());
     EXPECT_EQ(r.state->failure, DETOKENIZER_LINE_TOO_LONG);
     EXPECT_EQ(std::string(r.state->line, r.state->line_length), "10" + fits);
-    EXPECT_EQ(std::string(r.state->pending, pending_text_length(*r.state)), "SYSTEM");
+    EXPECT_EQ(std::string(pending_text(*r.state), pending_text_length(*r.state)), "SYSTEM");
     EXPECT_STREQ(LINE_TOO_LONG_MESSAGES[0],
                  "THE PRECEEDING TWO LINE WOULD BE GREATER THAN 253 CHARACTERS");
     EXPECT_STREQ(LINE_TOO_LONG_MESSAGES[1],
