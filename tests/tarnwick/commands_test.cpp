@@ -128,7 +128,7 @@ TEST(Commands, EachCommandWritesWhatItsMenuRunWritesOnEveryCorpusProgram) {
 TEST(Commands, AnInputProgramErrorNamesTheLineWhereItWasMet) {
     temp_dir dir;
     write_file(dir.file("P.BAS"), "10 A=1:B=2\r\n11 PRINT A\r\n");
-    write_file(dir.file("Q.BAS"), "10 PRINT\r\n   \r\n30 END\r\n");
+    write_file(dir.file("Q.BAS"), "10 PRINT\r\n \x01\r\n30 END\r\n");
     write_file(dir.file("R.BAS"), "10 PRINT\r\n1234567 END\r\n");
     // LF, CR and CR LF line ends alike; a line longer than the reader takes
     // goes on, on the same line of the file.
