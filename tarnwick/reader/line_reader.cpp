@@ -64,7 +64,9 @@ void open_tokenized_program() {
     start_detokenizer(tokenized, byte_source{fill_from_input, nullptr});
 }
 
-// A rebuilt line that would pass 253 characters: the line, the text that did
+static_assert(TOKENIZED_LINE_LIMIT <= LISTED_LINE_LIMIT, "a rebuilt line fits the line buffer");
+
+// A rebuilt line that would pass its limit: the line, the text that did
 // not fit and the two messages, then the end of the run.
 [[noreturn]] void tokenized_line_too_long() {
     screen_newline();
@@ -114,15 +116,8 @@ void read_text_line() {
     state.raw_length = n;
 }
 
-}  // namespace
-
-void start_line_reader() {
-    input.length = 0;
-    input.position = 0;
-    input.ended = false;
-    if (is_tokenized()) open_tokenized_program();
-}
-
+// No line is left: file 1 has no more bytes (or Ctrl-Z has ended it), or the
+// detokenizer has delivered the last line.
 bool input_at_end() {
     return is_tokenized() ? state.reader_status == READER_PROGRAM_ENDED : !byte_ready();
 }
@@ -132,4 +127,30 @@ void read_program_line() {
         read_tokenized_line();
     else
         read_text_line();
+}
+
+// The interpreter's LOAD skips an empty line and a line of blanks and tabs
+// only, and reads on; so does the reader. The line end behind a line of 255
+// characters (or a NUL behind that) comes as an empty line too.
+bool skipped_as_load_skips() {
+    for (int p = 1; p <= state.raw_length; ++p)
+        if (state.line_buffer[p] != ' ' && state.line_buffer[p] != '\t') return false;
+    return true;
+}
+
+}  // namespace
+
+void start_line_reader() {
+    input.length = 0;
+    input.position = 0;
+    input.ended = false;
+    if (is_tokenized()) open_tokenized_program();
+}
+
+bool read_next_program_line() {
+    while (!input_at_end()) {
+        read_program_line();
+        if (!skipped_as_load_skips()) return true;
+    }
+    return false;
 }
