@@ -86,6 +86,8 @@ void read_tokenized_line() {
         input_program_error(UNNAMED_CODE_ERROR, tokenized.line_number);
     if (tokenized.failure == DETOKENIZER_CONTROL_BYTE)
         input_program_error(CONTROL_BYTE_ERROR, tokenized.line_number);
+    if (tokenized.failure == DETOKENIZER_KEYWORD_NAME)
+        input_program_error(KEYWORD_NAME_ERROR, tokenized.line_number);
     tokenized_line_too_long();
 }
 

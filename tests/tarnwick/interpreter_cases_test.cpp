@@ -29,6 +29,7 @@ struct interpreter_case {
     std::string typed = "";
     std::string tokenized = "";
     enum { BOTH_FORMS, TEXT_ONLY, TOKENIZED_ONLY } forms = BOTH_FORMS;
+    const char* machine = "";  // the interpreter's --syntax for the run check
 };
 
 // A tokenized file of the given line records (number, stored bytes).
@@ -119,6 +120,17 @@ const interpreter_case CASES[] = {
       {LINES, 0, "", ""}},
      "", tokenized_lines({{10, "\x91 \x12:\x81"}, {20, "\x16 \x91 \x13"}}),
      interpreter_case::TOKENIZED_ONLY},
+    {"a name that this interpreter reads as a keyword is not written",
+     "",
+     {{EXPAND, 1, "", "^P\\.BAS:20: error 10: NAME THAT THE INTERPRETER READS AS A KEYWORD IN LINE 20\n$"},
+      {LINES, 1, "", "^P\\.BAS:20: error 10: "}},
+     "", tokenized_lines({{10, "\x91 \x12"}, {20, "VIEW\xE7\x16:\x91 VIEW"}}), interpreter_case::TOKENIZED_ONLY},
+    {"the PCjr and Tandy statements",
+     "",
+     {{EXPAND, 0, "10 NOISE 1,2,3\r\n20 PRINT \"A\"\r\n21 END\r\n30 TERM\r\n", ""},
+      {{"words"}, 0, "", ""}},
+     "", tokenized_lines({{10, "\xFE\xA4 \x12,\x13,\x14"}, {20, "\x91 \"A\":\x81"}, {30, "\xFE\xA6"}}),
+     interpreter_case::TOKENIZED_ONLY, "tandy"},
 };
 
 // The case's forms: the text, and the tokenized save.
@@ -221,11 +233,22 @@ std::string warnings_in_interpreter_words(const std::string& err) {
     return found;
 }
 
+// What the program prints when RUN, in the interpreter of the machine named
+// (its own by default).
+std::string printed_by_interpreter(const std::string& dir, const std::string& name, const std::string& machine) {
+    std::vector<std::string> args = {"--interface=none"};
+    if (!machine.empty()) args.push_back("--syntax=" + machine);
+    run_result r = run_program(pcbasic_program(), args, "RUN \"" + name + "\"\r\nSYSTEM\r\n", dir, 60);
+    size_t echo = r.out.find("RUN \"" + name + "\"");
+    return echo == std::string::npos ? r.out : r.out.substr(echo + name.size() + 6);
+}
+
 TEST(InterpreterCases, OutputsRunAsTheOriginalAndRenumberIsRenum) {
     if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
     struct check {
         std::string what, original, output;
         std::vector<std::string> args;
+        std::string machine;
         std::string printed[2];
         renum_result renum;
     };
@@ -235,7 +258,7 @@ TEST(InterpreterCases, OutputsRunAsTheOriginalAndRenumberIsRenum) {
             for (const auto& e : c.commands)
                 if (e.status == 0 && !is_report(e.args))
                     checks.push_back({std::string(c.what) + ", " + form + ", " + e.args[0], program,
-                                      e.output, e.args, {}, {}});
+                                      e.output, e.args, c.machine, {}, {}});
     in_parallel(checks.size(), [&](size_t i) {
         check& k = checks[i];
         if (k.args[0] == "renumber") {
@@ -245,8 +268,8 @@ TEST(InterpreterCases, OutputsRunAsTheOriginalAndRenumberIsRenum) {
         temp_dir dir;
         write_file(dir.file("ORIGINAL.BAS"), k.original);
         write_file(dir.file("OUTPUT.BAS"), k.output);
-        k.printed[0] = run_in_interpreter(dir.path, "ORIGINAL.BAS", {});
-        k.printed[1] = run_in_interpreter(dir.path, "OUTPUT.BAS", {});
+        k.printed[0] = printed_by_interpreter(dir.path, "ORIGINAL.BAS", k.machine);
+        k.printed[1] = printed_by_interpreter(dir.path, "OUTPUT.BAS", k.machine);
     });
     for (const auto& k : checks) {
         SCOPED_TRACE(k.what);
