@@ -92,6 +92,15 @@ const interpreter_case CASES[] = {
        "60 LIST .:RENUM 10,,10\r\n",
        "^P\\.BAS:3: undefined line 500\nP\\.BAS:5: undefined line 10\n$"},
       {LINES, 0, "", ""}}},
+    {"GO, a tab and TO are two names, no jump",
+     "10 ON ERROR GOTO 100\r\n20 GO\tTO 40\r\n30 PRINT \"THREE\"\r\n40 PRINT \"FOUR\":END\r\n"
+     "100 PRINT \"ERROR\";ERR:RESUME NEXT\r\n",
+     {{EXPAND, 0, "10 ON ERROR GOTO 100\r\n20 GO\tTO 40\r\n30 PRINT \"THREE\"\r\n40 PRINT \"FOUR\"\r\n41 END\r\n"
+                  "100 PRINT \"ERROR\";ERR\r\n101 RESUME NEXT\r\n", ""},
+      {COMPRESS, 0, "10 ON ERROR GOTO 100:GO\tTO 40:PRINT \"THREE\":PRINT \"FOUR\":END\r\n"
+                    "100 PRINT \"ERROR\";ERR:RESUME NEXT\r\n", ""},
+      {{"renumber", "--start", "100"}, 0, "100 ON ERROR GOTO 140\r\n110 GO\tTO 40\r\n120 PRINT \"THREE\"\r\n"
+                    "130 PRINT \"FOUR\":END\r\n140 PRINT \"ERROR\";ERR:RESUME NEXT\r\n", ""}}},
     {"REM stays REM, and the blank after each line number",
      "10 REM NOTE\r\n20 PRINT TAB(3);\"A\" ' NOTE\r\n30 GOTO 50:REM ON\r\n50 END\r\n",
      {{EXPAND, 0, "10 REM NOTE\r\n20 PRINT TAB(3);\"A\" ' NOTE\r\n30 GOTO 50\r\n31 REM ON\r\n50 END\r\n", ""},
