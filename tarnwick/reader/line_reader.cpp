@@ -75,6 +75,7 @@ static_assert(TOKENIZED_LINE_LIMIT <= LISTED_LINE_LIMIT, "a rebuilt line fits th
                                        static_cast<size_t>(pending_text_length(tokenized))));
     for (const char* message : LINE_TOO_LONG_MESSAGES) screen_print_line(message);
     state.stop_text = LINE_TOO_LONG_MESSAGES[0];
+    state.logic_error_line = tokenized.line_number;  // the line read before is whole
     end_run();
 }
 

@@ -122,6 +122,12 @@ const interpreter_case CASES[] = {
       {LINES, 0, "", ""},
       {RENUMBER, 1, "", "^P\\.BAS:10: renumbered, line 10 would pass 255 characters\n$"}},
      typed_long_line(), "", interpreter_case::TOKENIZED_ONLY},
+    {"a tokenized line past any listing stops the run at its own line",
+     "",
+     {{EXPAND, 1, "", "^P\\.BAS:20: THE PRECEEDING TWO LINE WOULD BE GREATER THAN 2560 CHARACTERS\n$"},
+      {LINES, 1, "", "^P\\.BAS:20: THE PRECEEDING"}},
+     "", tokenized_lines({{10, "\x91 \x12"}, {20, "\x8F" + std::string(3000, 'R')}}),
+     interpreter_case::TOKENIZED_ONLY},
     // As the interpreter lists it; loaded again, the line is 205.
     {"a tokenized line that starts with a number keeps it apart from the line number",
      "",
