@@ -77,11 +77,11 @@ const interpreter_case CASES[] = {
       {{"renumber", "--start", "20"}, 0, "20PRINT \"" + std::string(245, 'X') + "\"\r\n30 PRINT \"B\"\r\n", ""}},
      "", "", interpreter_case::TEXT_ONLY},
     {"a remark without a colon before it takes the rest of the line",
-     "10 GOSUB 100 REM NOTE:PRINT \"NOT\"\r\n20 PRINT \"AFTER\"\r\n30 END\r\n100 PRINT \"SUB\":RETURN\r\n",
-     {{EXPAND, 0, "10 GOSUB 100 REM NOTE:PRINT \"NOT\"\r\n20 PRINT \"AFTER\"\r\n30 END\r\n100 PRINT \"SUB\"\r\n"
+     "10 GOSUB 100 REM NOTE:GOTO 100\r\n20 PRINT \"AFTER\"\r\n30 END\r\n100 PRINT \"SUB\":RETURN\r\n",
+     {{EXPAND, 0, "10 GOSUB 100 REM NOTE:GOTO 100\r\n20 PRINT \"AFTER\"\r\n30 END\r\n100 PRINT \"SUB\"\r\n"
                   "101 RETURN\r\n", ""},
-      {COMPRESS, 0, "10 GOSUB 100 REM NOTE:PRINT \"NOT\"\r\n20 PRINT \"AFTER\":END\r\n100 PRINT \"SUB\":RETURN\r\n", ""},
-      {RENUMBER, 0, "10 GOSUB 40 REM NOTE:PRINT \"NOT\"\r\n20 PRINT \"AFTER\"\r\n30 END\r\n40 PRINT \"SUB\":RETURN\r\n", ""},
+      {COMPRESS, 0, "10 GOSUB 100 REM NOTE:GOTO 100\r\n20 PRINT \"AFTER\":END\r\n100 PRINT \"SUB\":RETURN\r\n", ""},
+      {RENUMBER, 0, "10 GOSUB 40 REM NOTE:GOTO 100\r\n20 PRINT \"AFTER\"\r\n30 END\r\n40 PRINT \"SUB\":RETURN\r\n", ""},
       {LINES, 0, "", ""}}},
     // Not run: the commands would act on the session.
     {"the line numbers after LIST, LLIST, DELETE, EDIT, AUTO and RENUM",
