@@ -1,5 +1,6 @@
 #include "core/file_dialogue.hpp"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -125,6 +126,23 @@ void name_map_file(run_state& run, char* remaining) {
 }
 
 }  // namespace
+
+bool switches_known(const char* answer, std::string& unknown) {
+    std::string text = answer;
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // Each switch runs from its '/' to the next '/', ',' or ';'.
+    for (size_t slash = text.find('/'); slash != std::string::npos; slash = text.find('/', slash + 1)) {
+        size_t end = text.find_first_of("/,;", slash + 1);
+        std::string written = text.substr(slash, end == std::string::npos ? std::string::npos : end - slash);
+        bool known = written.compare(0, 3, "/I:") == 0;
+        for (const switch_entry& s : SWITCHES) known = known || written == s.text;
+        if (!known) {
+            unknown = std::string(answer).substr(slash, written.size());
+            return false;
+        }
+    }
+    return true;
+}
 
 void open_run_files(run_state& run, const char* first_argument) {
     char remaining[ANSWER_LIMIT + 1];
