@@ -288,6 +288,36 @@ TEST(HostOptions, HelpVersionAndBadOptions) {
     EXPECT_TRUE(file_exists(dir.file("OUT.BAS")));
 }
 
+// A name the dialogue would change (a blank inside it, a control character, a
+// byte beyond ASCII) is refused with the reason, never read as another file.
+TEST(HostOptions, ANameDosCannotTakeIsRefusedNotChanged) {
+    temp_dir dir;
+    write_file(dir.file("SPACE.SBL"), "PRINT 1\r\n");
+    write_file(dir.file("T.SBL"), "PRINT 1\r\n");
+    struct refusal {
+        std::vector<std::string> args;
+        std::string keys;
+        std::string name;
+    };
+    const refusal cases[] = {
+        {{"SP ACE;"}, "", "SP ACE"},
+        {{"\xc3\x89T\xc3\x89;"}, "", "\xc3\x89T\xc3\x89"},
+        {{}, "SP ACE\n", "SP ACE"},
+        {{"SPACE,OUT PUT;"}, "", "OUT PUT"},
+        {{"SPACE,OUT,M\tAP"}, "", "M\\tAP"},
+    };
+    for (const auto& c : cases) {
+        run_result r = run_program(PROGRAM_BIN, c.args, c.keys, dir.path);
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.err, "morvale: " + c.name + ": not a name DOS can take (a blank inside it, a control "
+                         "character or a character beyond ASCII)\n");
+        EXPECT_NE(r.out.find(" bad file name\n"), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(files_in(dir), (std::set<std::string>{"SPACE.SBL", "T.SBL"}));
+    // Blanks around a name are no part of it.
+    EXPECT_EQ(run_program(PROGRAM_BIN, {" SPACE , OUT ;"}, "", dir.path).status, 0);
+}
+
 TEST(Console, EndsWithALineEndSoThatTheShellPromptStartsALine) {
     temp_dir dir;
     write_file(dir.file("PROG.SBL"), "X=1\r\nY=2\r\n");
