@@ -124,6 +124,7 @@ struct run_state {
     procedure_record* procedure_table = nullptr;  // newest first
     std::unordered_map<std::string_view, procedure_record*> procedure_index;
     procedure_record* error_procedure = nullptr;
+    bool program_started = false;  // a PROGRAM] line has been translated
     bool inside_procedure = false;
     int32_t procedure_line = 0;        // source line of the PROCEDURE open now
     int procedure_file = 0;            // and the index of its file

@@ -119,6 +119,14 @@ int parameter_count(const procedure_record& procedure) {
     return static_cast<int>(std::strlen(procedure.parameter_kinds));
 }
 
+void argument_temporary_name(const char* parameter, char* name) {
+    size_t length = std::strlen(parameter);
+    size_t base = length > 0 && std::strchr("$%!#", parameter[length - 1]) ? length - 1 : length;
+    std::memcpy(name, parameter, base);
+    std::memcpy(name + base, ".ARG", TEMPORARY_EXTRA);
+    std::strcpy(name + base + TEMPORARY_EXTRA, parameter + base);
+}
+
 void initial_statement(run_state& run) {
     console_char('B');
     if (run.initend_jump_open || run.next_line_jump != NO_PLACEHOLDER) {
@@ -153,6 +161,7 @@ void program_statement(run_state& run) {
         report_error(run, "missing PEND]");
         pend_statement(run);
     }
+    run.program_started = true;
     next_hundred(run);
     // The program's first line is where the last initialisation block leads.
     initial_statement(run);
@@ -199,7 +208,14 @@ void procedure_statement(run_state& run, char* text) {
         run.skipping_definition = true;
         return;
     }
-    if (std::strcmp(record->name, "ERROR") == 0) run.error_procedure = record;
+    if (std::strcmp(record->name, "ERROR") == 0) {
+        // The first line of the program sets the trap, and it is written
+        // already; only an ON ERROR GOTO(label) of the source's own can lead
+        // here, through a label that names this procedure's first line.
+        if (run.program_started && !run.waiting_labels)
+            report_error(run, "Error procedure must come before PROGRAM]");
+        run.error_procedure = record;
+    }
     store_parameters(run, *record, heading.list);
     if (run.switch_v) emit_procedure_comment(run, record->name);
 }
