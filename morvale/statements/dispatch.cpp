@@ -1,5 +1,6 @@
 #include "statements/dispatch.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -247,7 +248,9 @@ bool append_to_line(run_state& run, char* line, std::initializer_list<const char
             report_error(run, "Translated line too long");
             return false;
         }
-        std::memcpy(line + have, tail, add + 1);
+        // Not memcpy, which GCC expands for a short length into a string
+        // instruction slower than the library call (see append_line).
+        std::copy_n(tail, add + 1, line + have);
         have += add;
     }
     return true;
