@@ -45,8 +45,9 @@ expression_ptr binary(char op, expression_ptr left, expression_ptr right) {
 // What the code being generated may read and write, and what it may contain.
 struct scope {
     int procedure = -1;      // -1: the main program or the code before it
-    bool outside = false;    // code before the program: no calls, errors or jumps
+    bool outside = false;    // code before the program: no errors, calls of few
     bool recursive = false;  // a recursive procedure's body: no loops
+    int declared = 0;        // code before the program: the procedures declared above it
     std::vector<std::string> readable;
     std::vector<std::string> writable;
     int loops = 0;  // loops open around the code
@@ -109,11 +110,30 @@ struct generator {
 
     // The procedures code in scope s may call: those declared above, and a
     // recursive procedure itself.
+    // Code before the program may call those declared above it that raise
+    // no error: the error procedure's trap is set by the program's first line.
     std::vector<int> callable(const scope& s) {
         std::vector<int> found;
-        int limit = s.procedure < 0 ? static_cast<int>(p.procedures.size()) : s.procedure;
-        for (int i = 0; i < limit; ++i) found.push_back(i);
+        int limit = s.outside         ? s.declared
+                    : s.procedure < 0 ? static_cast<int>(p.procedures.size())
+                                      : s.procedure;
+        for (int i = 0; i < limit; ++i)
+            if (!s.outside || !may_raise(p.procedures[static_cast<size_t>(i)],
+                                         p.procedures[static_cast<size_t>(i)].body))
+                found.push_back(i);
         return found;
+    }
+
+    bool may_raise(const procedure& owner, const block& b) {
+        for (const statement& st : b) {
+            if (st.type == RAISE) return true;
+            if (st.type == CALL && st.name != owner.name)
+                for (const procedure& pr : p.procedures)
+                    if (pr.name == st.name && may_raise(pr, pr.body)) return true;
+            for (const block& inner : st.blocks)
+                if (may_raise(owner, inner)) return true;
+        }
+        return false;
     }
 
     std::vector<expression_ptr> arguments_for(const procedure& callee, const scope& s) {
@@ -169,7 +189,7 @@ struct generator {
         if (can_nest && !s.recursive && roll < 26) return loop(s);
         if (can_nest && roll < 33) return case_block(s);
         if (s.loops > 0 && roll < 41) return exit_statement(s);
-        if (!s.outside && roll < 55) {
+        if (roll < 55) {
             std::vector<int> targets = callable(s);
             if (!targets.empty()) return call_of(r.pick(targets), s);
         }
@@ -238,7 +258,10 @@ struct generator {
     statement case_block(const scope& s) {
         statement st;
         st.type = CASE_BLOCK;
-        st.value = variable(r.pick(s.readable));
+        // A selector of more than one operand is compared in brackets.
+        st.value = r.chance(30)
+                       ? binary('+', variable(r.pick(s.readable)), constant(1 + r.below(3)))
+                       : variable(r.pick(s.readable));
         scope inner = s;
         ++inner.depth;
         int selections = 1 + r.below(3);
@@ -320,9 +343,10 @@ struct generator {
         }
     }
 
-    scope outside_scope() {
+    scope outside_scope(size_t declared) {
         scope s;
         s.outside = true;
+        s.declared = static_cast<int>(declared);
         s.readable = GLOBALS;
         s.writable = GLOBALS;
         return s;
@@ -332,16 +356,18 @@ struct generator {
     // blocks, procedures, some of them moved into include files.
     void arrange_parts() {
         std::vector<part> parts;
-        if (r.chance(60)) parts.push_back({part::CODE, code(outside_scope(), 1 + r.below(3))});
+        if (r.chance(60)) parts.push_back({part::CODE, code(outside_scope(0), 1 + r.below(3))});
         for (size_t k = 0; k < p.procedures.size(); ++k) {
             if (r.chance(30))
-                parts.push_back({part::INITIAL, code(outside_scope(), 1 + r.below(3))});
-            if (r.chance(10)) parts.push_back({part::CODE, code(outside_scope(), 1 + r.below(2))});
+                parts.push_back({part::INITIAL, code(outside_scope(k), 1 + r.below(3))});
+            if (r.chance(10)) parts.push_back({part::CODE, code(outside_scope(k), 1 + r.below(2))});
             part pr{part::PROCEDURE, {}};
             pr.procedure = static_cast<int>(k);
             parts.push_back(pr);
         }
-        if (r.chance(30)) parts.push_back({part::INITIAL, code(outside_scope(), 1 + r.below(3))});
+        if (r.chance(30))
+            parts.push_back(
+                {part::INITIAL, code(outside_scope(p.procedures.size()), 1 + r.below(3))});
         // A stretch of parts goes into an include file, a part of it into a second.
         if (parts.size() >= 2 && r.chance(40)) {
             size_t from = static_cast<size_t>(r.below(static_cast<int>(parts.size())));
