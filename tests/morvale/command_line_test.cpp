@@ -140,6 +140,19 @@ TEST(Output, CtrlZAndZeroBytesEndTheSource) {
     }
 }
 
+// A source saved with CR line ends (an old Macintosh editor) is read line by
+// line, and what it becomes runs in the interpreter.
+TEST(Output, SourceWithCrLineEndsRuns) {
+    temp_dir dir;
+    write_file(dir.file("PROG.SBL"), "FOR I=1 TO 2 DO]\rIF I=2 THEN]\rPRINT \"TWO\"\rIFEND]\rENDDO]\r");
+    ASSERT_EQ(run_program(PROGRAM_BIN, {"PROG;"}, "", dir.path).status, 0);
+    EXPECT_EQ(read_file(dir.file("PROG.BAS")),
+              program({"FOR I=1 TO 2 ", "IF I=2 THEN ELSE GO TO    30", "PRINT \"TWO\"", "NEXT"}));
+    if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
+    std::string out = run_in_interpreter(dir.path, "PROG.BAS", {});
+    EXPECT_EQ(out.substr(0, out.rfind("Ok\xff\r\n")), "TWO\r\n");
+}
+
 TEST(Output, LastLineEndingInPlusIsKept) {
     temp_dir dir;
     write_file(dir.file("PROG.SBL"), "A=1\r\nPRINT A;+\r\n");
