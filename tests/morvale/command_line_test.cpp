@@ -297,6 +297,20 @@ TEST(Console, EndsWithALineEndSoThatTheShellPromptStartsALine) {
     EXPECT_EQ(r.out.substr(r.out.size() - 4), "..\r\n");
 }
 
+// A file name shown in a message has its bytes that are not printable escaped,
+// so that a newline in a directory's name cannot split the FILE:LINE: line.
+TEST(HostOptions, EditorMessagesEscapeTheFileName) {
+    temp_dir dir;
+    std::string odd = dir.file("a\nb\\c\x01");
+    std::filesystem::create_directory(odd);
+    write_file(odd + "/PROG.SBL", "ELSE]\r\n");
+    run_result r = run_program(PROGRAM_BIN, {"--editor-messages", "--drive=D:" + odd, "D:PROG/B;"},
+                               "", dir.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "a\\nb\\\\c\\001/PROG.SBL:1: Unmatched ELSE]\n");  // below C:
+    EXPECT_EQ(escaped_file_name("\t\x7f\xc3\xa9\xc2\x85\xff"), "\\t\\177\xc3\xa9\\302\\205\\377");
+}
+
 // Each diagnostic also as FILE:LINE: message, FILE being the host name of the
 // file the line is in, the include file's own for its lines.
 TEST(HostOptions, EditorMessagesNameTheFileAndLineOfEveryDiagnostic) {
