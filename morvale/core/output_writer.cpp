@@ -109,11 +109,14 @@ void check_line_number(run_state& run) {
 }
 
 // Each jump leaves the list before its patch: a failed write of the output
-// ends the run from inside the patch.
+// ends the run from inside the patch. The emptied list goes back, so that its
+// room serves the next line's jumps.
 void place_jumps_to_next_line(run_state& run) {
     std::vector<int32_t> jumps;
     jumps.swap(run.jumps_to_next_line);
     for (int32_t position : jumps) patch_placeholder(run, position, run.line_number_text);
+    jumps.clear();
+    jumps.swap(run.jumps_to_next_line);
     run.forced_number = true;
 }
 

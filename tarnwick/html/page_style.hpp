@@ -20,14 +20,16 @@ summary{cursor:pointer}section{border-top:1px solid var(--rule)}
 a.j{color:var(--link);font-weight:700}a.j.x{color:var(--miss);text-decoration:underline wavy}
 .from{display:block;text-indent:0;font:12px/1.35 system-ui,sans-serif;color:var(--mute);margin-bottom:.2em}
 .from a{color:var(--link)}
-.ix{border-collapse:collapse;font:13px/1.4 ui-monospace,"DejaVu Sans Mono",Menlo,Consolas,monospace}
-.ix th{text-align:right;vertical-align:top;padding:0 1em 0 0;white-space:nowrap}.ix td{padding:0}
-.ix tr:target{background:var(--mark)}
+.c{content-visibility:auto;contain-intrinsic-size:auto 2100px}
+.ix{font:13px/1.4 ui-monospace,"DejaVu Sans Mono",Menlo,Consolas,monospace}
+.ix .c{contain-intrinsic-size:auto 1900px}
+.ix p{margin:0;padding-left:12ch;text-indent:-12ch}
+.ix b{display:inline-block;min-width:11ch;margin-right:1ch;text-align:right;text-indent:0}
 .pic svg{max-width:100%;height:auto}.pic .node polygon{fill:var(--box);stroke:var(--fg)}
 .pic text{fill:var(--fg)}.pic .edge path{stroke:var(--mute)}.pic .edge polygon{fill:var(--mute);stroke:var(--mute)}
 .note{color:var(--mute)}
 @media print{:root{--bg:#fff;--fg:#000;--mute:#444;--kw:#000;--str:#000;--rem:#333;--num:#000;--link:#000;--miss:#000;--mark:#fff;--box:#fff}
 body{max-width:none;font-size:10pt;padding:0}nav{display:none}a{text-decoration:none}
-a.j{text-decoration:underline}.prog{font-size:9pt}.r{break-inside:avoid}
+a.j{text-decoration:underline}.prog{font-size:9pt}.r{break-inside:avoid}.c{content-visibility:visible}
 section{break-before:auto}#program{break-before:page}.pic{break-inside:avoid}}
 )";

@@ -20,6 +20,32 @@
 namespace {
 
 constexpr size_t WRITE_BLOCK = 1 << 20;
+// Rows and index entries go in blocks that the browser lays out only when they
+// come into view (content-visibility), so that a page of 65,000 lines opens at
+// once.
+constexpr size_t BLOCK_ROWS = 100;
+
+// The page goes to the output work file in pieces as it is composed, so that
+// a large page is never held whole.
+void write_out(std::string& out) {
+    for (size_t at = 0; at < out.size();) {
+        std::string_view piece = std::string_view(out).substr(at);
+        if (int error = file_write_text(OUTPUT_FILE, piece)) {
+            write_failure(error, "PAGE");
+            continue;
+        }
+        at += piece.size();
+    }
+    out.clear();
+}
+
+// Opens the next block before the item at index i (none before the first),
+// writing out what the page holds by then when it is a piece's worth.
+void start_block(std::string& out, size_t i) {
+    if (i == 0 || i % BLOCK_ROWS != 0) return;
+    out += "</div>\n<div class=\"c\">\n";
+    if (out.size() >= WRITE_BLOCK) write_out(out);
+}
 
 // Who names a line: the keyword and the line that holds it.
 struct caller {
@@ -287,7 +313,7 @@ void add_row(std::string& out, const page_layout& layout, size_t row, size_t& ca
 }
 
 void add_program(std::string& out, const page_layout& layout) {
-    out += "<section id=\"program\"><h2>The program</h2>\n<div class=\"prog\">\n";
+    out += "<section id=\"program\"><h2>The program</h2>\n<div class=\"prog\"><div class=\"c\">\n";
     size_t callers_at = 0;
     // The callers come in ascending order of target: rows in another order
     // (a text program's lines need not ascend) look theirs up afresh.
@@ -295,9 +321,10 @@ void add_program(std::string& out, const page_layout& layout) {
     for (size_t row = 0; row < page.lines.size(); ++row) {
         if (page.lines[row].number < last) callers_at = 0;
         last = page.lines[row].number;
+        start_block(out, row);
         add_row(out, layout, row, callers_at);
     }
-    out += "</div></section>\n";
+    out += "</div></div></section>\n";
 }
 
 // An index as its report has it: each entry with the lines that refer to it.
@@ -309,19 +336,21 @@ void add_index(std::string& out, const page_index& index, const char* id,
     out += title;
     out += " (";
     add_number(out, static_cast<long>(index.entries.size()));
-    out += ")</h2></summary>\n<table class=\"ix\">\n";
-    for (const page_entry& e : index.entries) {
-        out += "<tr><th>";
+    out += ")</h2></summary>\n<div class=\"ix\"><div class=\"c\">\n";
+    for (size_t i = 0; i < index.entries.size(); ++i) {
+        const page_entry& e = index.entries[i];
+        start_block(out, i);
+        out += "<p><b>";
         if (by_number) add_line_link(out, e.number);
         else add_text(out, e.name);
-        out += "</th><td>";
+        out += "</b>";
         for (uint32_t k = e.first_line; k < e.first_line + e.line_count; ++k) {
-            if (k != e.first_line) out += ' ';
+            out += ' ';
             add_line_link(out, index.lines[k]);
         }
-        out += "</td></tr>\n";
+        out += "</p>\n";
     }
-    out += "</table></details></section>\n";
+    out += "</div></div></details></section>\n";
 }
 
 void add_heading(std::string& out, const page_layout& layout) {
@@ -347,10 +376,13 @@ void add_heading(std::string& out, const page_layout& layout) {
 
 }  // namespace
 
-std::string page_text() {
+void write_page() {
     page_layout layout = lay_out_page();
+    state.output_file_name = PAGE_FILE;
+    state.activity_text = "WRITING PAGE";
+    create_temp_file();
     std::string out;
-    out.reserve(page.text.size() * 3 + page.jumps.size() * 120 + (1 << 16));
+    out.reserve(2 * WRITE_BLOCK);
     add_heading(out, layout);
     add_structure(out);
     add_program(out, layout);
@@ -358,21 +390,6 @@ std::string page_text() {
     add_index(out, page.names, "names", "Data names", false);
     add_index(out, page.words, "words", "Reserved words", false);
     out += "</body>\n</html>\n";
-    return out;
-}
-
-void write_page() {
-    std::string text = page_text();
-    state.output_file_name = PAGE_FILE;
-    state.activity_text = "WRITING PAGE";
-    create_temp_file();
-    for (size_t at = 0; at < text.size();) {
-        std::string_view block = std::string_view(text).substr(at, WRITE_BLOCK);
-        if (int error = file_write_text(OUTPUT_FILE, block)) {
-            write_failure(error, "PAGE");
-            continue;
-        }
-        at += block.size();
-    }
+    write_out(out);
     file_close(OUTPUT_FILE);
 }

@@ -2,13 +2,8 @@
 // written as one self-contained HTML5 page to PAGE.HTM, the output work file.
 #pragma once
 
-#include <string>
-
 inline const char PAGE_FILE[] = "PAGE.HTM";
 
 // Writes the page; a write that fails shows the write-failure dialogue (a
 // command run ends with the failure).
 void write_page();
-
-// The page as text, for write_page and the tests.
-std::string page_text();

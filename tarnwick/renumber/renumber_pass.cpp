@@ -27,7 +27,7 @@ int32_t new_number_of[MAX_LINE_NUMBER + 1];
 int32_t old_number_of[MAX_LINE_NUMBER + 1];
 
 struct raw_line {
-    char text[LINE_LIMIT];
+    char text[LISTED_LINE_LIMIT];
     int length;
 };
 
@@ -46,9 +46,7 @@ void read_from_start() {
 
 // Reads, normalises and numbers the next line; false at the end of the input.
 bool take_next_line() {
-    if (input_at_end()) return false;
-    read_program_line();
-    if (state.raw_length == 0) return false;
+    if (!read_next_program_line()) return false;
     std::memcpy(raw.text, state.line_buffer + 1, static_cast<size_t>(state.raw_length));
     raw.length = state.raw_length;
     normalise_line();

@@ -14,9 +14,11 @@ namespace {
 constexpr int LINE_KEY_OFFSET = 32767;
 
 // The words after which the interpreter reads numbers as line numbers, as its
-// tokenizer stores them (GOTO 100, ON X GOSUB 10,20, IF ERL=100 THEN 200).
+// tokenizer stores them (GOTO 100, ON X GOSUB 10,20, IF ERL=100 THEN 200,
+// LIST 100-200, DELETE-1180); its RENUM renumbers every one of them.
 constexpr std::string_view LINE_NUMBER_KEYWORDS[] = {
-    "GOTO", "GOSUB", "RESUME", "THEN", "ELSE", "ERL", "RESTORE", "RETURN", "RUN",
+    "GOTO", "GOSUB", "RESUME", "THEN", "ELSE", "ERL",   "RESTORE", "RETURN",
+    "RUN",  "LIST",  "LLIST",  "EDIT", "AUTO", "DELETE", "RENUM",
 };
 
 // Between a keyword and its line numbers, and between the numbers of a list,
@@ -35,8 +37,8 @@ constexpr long LAST_FOUR_DIGITS = 6552;
 // (`raw`), the working copy with only words left (`text`), and the state of
 // the word loop.
 struct statement_scan {
-    char raw[NAME_LIMIT + 1];
-    char text[NAME_LIMIT + 1];
+    char raw[LISTED_LINE_LIMIT + 1];
+    char text[LISTED_LINE_LIMIT + 1];
     int length;
     int position;
     int16_t line_key;
@@ -333,6 +335,9 @@ void record_line_number(run_state& run, const statement_scan& s, long number, in
 
 // A data name (run mode 3) or a reserved word in its table row (run mode 4).
 void record_word(run_state& run, const statement_scan& s, std::string_view word, int reserved_row) {
+    // A name longer than a table entry holds (a rebuilt line may pass 255
+    // characters) is entered by its first characters.
+    word = word.substr(0, NAME_LIMIT);
     int slot = reserved_row;
     if (run.run_mode == 3) {
         slot = data_name_slot(word);
@@ -457,7 +462,7 @@ bool switches_trapping_off(const line_number_use& use) {
 
 void collect_references(run_state& run, const char* statement, int length, int16_t line_key) {
     statement_scan s;
-    s.length = length < 0 ? 0 : length > NAME_LIMIT ? NAME_LIMIT : length;
+    s.length = length < 0 ? 0 : length > LISTED_LINE_LIMIT ? LISTED_LINE_LIMIT : length;
     std::memcpy(s.raw, statement, static_cast<size_t>(s.length));
     std::memcpy(s.text, statement, static_cast<size_t>(s.length));
     s.position = 0;

@@ -31,7 +31,7 @@ class Page(html.parser.HTMLParser):
         self.doctype = False
         self.jumps = set()     # (line named, naming line)
         self.index = {}        # section id -> {entry text: [line numbers]}
-        self.text_of = None    # collects th text
+        self.text_of = None    # the text of an index entry being read
         self.row_line = None
         self.entry = None
 
@@ -88,9 +88,9 @@ class Page(html.parser.HTMLParser):
                 self.problems.append('a link in line %d that is no jump' % self.row_line)
         section = self.section()
         if section in ('lines', 'names', 'words'):
-            if tag == 'tr':
+            if tag == 'p':
                 self.entry = None
-            elif tag == 'th':
+            elif tag == 'b':
                 self.text_of = []
             elif tag == 'a' and self.entry is not None:
                 self.index[section][self.entry].append(self.target(a))
@@ -114,7 +114,7 @@ class Page(html.parser.HTMLParser):
         self.stack.pop()
         if tag == 'div' and self.row_line is not None and not self.inside('div', 'r'):
             self.row_line = None
-        if tag == 'th' and self.text_of is not None:
+        if tag == 'b' and self.text_of is not None:
             self.entry = ''.join(self.text_of).strip()
             self.index[self.section()][self.entry] = []
             self.text_of = None
