@@ -71,7 +71,9 @@ void append_output(run_state& run, const char* bytes, int n) {
 
 // One line: its number field (6 bytes, or none), its text and its line end
 // (when it has one). A line that fits in the reserve is put together in the
-// buffer itself, behind the block or across its end.
+// buffer itself, behind the block or across its end. The text goes by
+// std::copy_n: a memcpy of a length known to be short is expanded by GCC into
+// a string instruction that is slow to start, slower than the library call.
 void append_line(run_state& run, const char* field, const char* text, int length, bool line_end) {
     int n = (field ? 6 : 0) + length + (line_end ? 2 : 0);
     if (run.output_stream_mode || n > OUTPUT_RESERVE) {
@@ -85,8 +87,8 @@ void append_line(run_state& run, const char* field, const char* text, int length
         std::memcpy(out, field, 6);
         out += 6;
     }
-    std::memcpy(out, text, static_cast<size_t>(length));
-    if (line_end) std::memcpy(out + length, "\r\n", 2);
+    out = std::copy_n(text, length, out);
+    if (line_end) std::memcpy(out, "\r\n", 2);
     run.output_fill += n;
     if (run.output_fill > OUTPUT_BLOCK) flush_block(run);
     run.output_position = run.output_base + run.output_fill;

@@ -24,6 +24,7 @@ struct text_input {
     int length;
     int position;
     bool ended;  // the end of the file or a Ctrl-Z was met
+    long lines_ended;  // line ends read so far
 };
 
 text_input input;
@@ -90,6 +91,9 @@ void read_tokenized_line() {
 }
 
 void read_text_line() {
+    // A line longer than the reader takes goes on as the next one, on the
+    // same line of the file.
+    state.file_line = input.lines_ended + 1;
     int n = 0;
     while (n < LINE_LIMIT && byte_ready()) {
         // The ordinary bytes up to the next special one are copied at once.
@@ -101,6 +105,7 @@ void read_text_line() {
         input.position += plain;
         if (plain == available) continue;
         char c = input.bytes[input.position++];
+        if (c == '\r' || c == '\n') ++input.lines_ended;
         if (c == '\r') {
             skip_if_next('\n');
             break;
@@ -144,6 +149,8 @@ void start_line_reader() {
     input.length = 0;
     input.position = 0;
     input.ended = false;
+    input.lines_ended = 0;
+    state.file_line = 0;
     if (is_tokenized()) open_tokenized_program();
 }
 
