@@ -1,5 +1,6 @@
 #include "core/source_reader.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/diagnostics.hpp"
@@ -120,6 +121,9 @@ int squeeze_join(char* line, int length) {
 void read_from_file(run_state& run, int file) {
     run.current_file = file;
     run.current_file_name = file_name_shown(file);
+    auto known = std::find(run.file_names.begin(), run.file_names.end(), run.current_file_name);
+    run.current_file_index = static_cast<int>(known - run.file_names.begin());
+    if (known == run.file_names.end()) run.file_names.push_back(run.current_file_name);
     run.source_line = 0;
     run.line_continues = false;
     run.input_bytes_read = 0;

@@ -88,7 +88,8 @@ void emit_procedure_comment(run_state& run, const char* name) {
 // are reported once, at the line that opened the innermost, and dropped.
 void discard_open_blocks(run_state& run) {
     if (!run.block_stack) return;
-    report_error_at(run, run.block_stack->opening_line, "Unmatched statements in Procedure");
+    report_error_at(run, run.block_stack->opening_line, run.block_stack->opening_file,
+                    "Unmatched statements in Procedure");
     free_block_stack(run);
 }
 
@@ -193,6 +194,7 @@ void procedure_statement(run_state& run, char* text) {
     }
     run.inside_procedure = true;
     run.procedure_line = run.source_line;
+    run.procedure_file = run.current_file_index;
     name_and_list heading = split_name_and_list(text);
     next_hundred(run);
     force_line_number(run);
@@ -239,7 +241,8 @@ void end_repeated_definition(run_state& run) {
 
 void report_open_procedure(run_state& run) {
     if (run.inside_procedure)
-        report_error_at(run, run.procedure_line, "PROCEDURE statement without matching PEND");
+        report_error_at(run, run.procedure_line, run.procedure_file,
+                        "PROCEDURE statement without matching PEND");
 }
 
 void free_procedure_table(run_state& run) {

@@ -38,6 +38,8 @@ int find_program_file(const std::string& path, std::string& found);
 void note_host_failure(std::string_view path, int host_errno);
 // "PATH: reason", the reason in the host's words.
 std::string host_failure_message();
+// The host's error number of that failure.
+int host_failure_errno();
 
 // The host path of a DOS name; a component that exists in another case is used
 // as it exists, a new last component is written in upper case when creating.

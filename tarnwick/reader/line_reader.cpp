@@ -24,6 +24,7 @@ struct text_input {
     int length;
     int position;
     bool ended;  // the end of the file or a Ctrl-Z was met
+    long lines_ended;  // line ends read so far
 };
 
 text_input input;
@@ -75,6 +76,7 @@ static_assert(TOKENIZED_LINE_LIMIT <= LISTED_LINE_LIMIT, "a rebuilt line fits th
                                        static_cast<size_t>(pending_text_length(tokenized))));
     for (const char* message : LINE_TOO_LONG_MESSAGES) screen_print_line(message);
     state.stop_text = LINE_TOO_LONG_MESSAGES[0];
+    state.logic_error_line = tokenized.line_number;  // the line read before is whole
     end_run();
 }
 
@@ -86,10 +88,15 @@ void read_tokenized_line() {
         input_program_error(UNNAMED_CODE_ERROR, tokenized.line_number);
     if (tokenized.failure == DETOKENIZER_CONTROL_BYTE)
         input_program_error(CONTROL_BYTE_ERROR, tokenized.line_number);
+    if (tokenized.failure == DETOKENIZER_KEYWORD_NAME)
+        input_program_error(KEYWORD_NAME_ERROR, tokenized.line_number);
     tokenized_line_too_long();
 }
 
 void read_text_line() {
+    // A line longer than the reader takes goes on as the next one, on the
+    // same line of the file.
+    state.file_line = input.lines_ended + 1;
     int n = 0;
     while (n < LINE_LIMIT && byte_ready()) {
         // The ordinary bytes up to the next special one are copied at once.
@@ -101,6 +108,7 @@ void read_text_line() {
         input.position += plain;
         if (plain == available) continue;
         char c = input.bytes[input.position++];
+        if (c == '\r' || c == '\n') ++input.lines_ended;
         if (c == '\r') {
             skip_if_next('\n');
             break;
@@ -144,6 +152,8 @@ void start_line_reader() {
     input.length = 0;
     input.position = 0;
     input.ended = false;
+    input.lines_ended = 0;
+    state.file_line = 0;
     if (is_tokenized()) open_tokenized_program();
 }
 

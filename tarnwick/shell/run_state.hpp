@@ -96,6 +96,9 @@ struct run_state {
     int line_digits_length;
     int16_t current_line_key;
     int16_t previous_line_key = EMPTY_KEY;
+    // The line of a text program's file (from 1) the current line starts on,
+    // for the messages an editor follows; 0 for a tokenized program.
+    long file_line = 0;
 
     // LINENOS.XRF: opened at most once per run; the number of the last record
     // written; 1 while a record is written, 6 while one is read.
