@@ -1,7 +1,6 @@
 #include "platform/files.hpp"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -263,6 +262,19 @@ int open_numbered(int number, std::string_view name, int flags, bool truncating,
     return 0;
 }
 
+// Whether another run holds a lock on the file at path (file_lock).
+bool held_by_another_run(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    bool held = fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    close(fd);
+    if (held) note_host_failure_reason(path, "in use by another run");
+    return held;
+}
+
 open_file* opened(int number) {
     if (number < 1 || number > FILE_NUMBERS || files[number].mode == FILE_CLOSED) return nullptr;
     return &files[number];
@@ -334,10 +346,10 @@ int resolve_host_path(std::string_view name, bool creating, std::string& host_pa
     size_t slash = name.rfind('/');
     std::string dir = slash == name.npos ? "." : slash == 0 ? "/" : std::string(name.substr(0, slash));
     std::string last(slash == name.npos ? name : name.substr(slash + 1));
-    std::error_code ec;
     if (last.empty() || last == "." || last == "..") return failed(name, EISDIR, creating);
-    if (!std::filesystem::is_directory(dir, ec))
-        return failed(name, std::filesystem::exists(dir, ec) ? ENOTDIR : ENOENT, creating);
+    struct stat info {};
+    if (stat(dir.c_str(), &info) != 0) return failed(name, errno, creating);
+    if (!S_ISDIR(info.st_mode)) return failed(name, ENOTDIR, creating);
     std::string found;
     if (!find_entry(dir, last, found)) found = last;
     host_path = std::string(name.substr(0, slash == name.npos ? 0 : slash + 1)) + found;
@@ -349,12 +361,17 @@ int resolve_host_path(std::string_view name, bool creating, std::string& host_pa
 void files_use_host_paths(bool on) { host_paths = on; }
 
 int find_program_file(const std::string& path, std::string& found) {
-    std::error_code ec;
+    // The reason told is the first that is not a missing file (a directory, a
+    // name too long, a folder that may not be searched), else the missing file.
+    int reason = ENOENT;
     for (const std::string& candidate : {path, path + ".BAS"}) {
         if (int error = resolve_host_path(candidate, false, found)) return error;
-        if (std::filesystem::exists(found, ec) && !std::filesystem::is_directory(found, ec)) return 0;
+        struct stat info {};
+        int why = stat(found.c_str(), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+        if (why == 0) return 0;
+        if (reason == ENOENT) reason = why;
     }
-    return failed(path, std::filesystem::is_directory(path, ec) ? EISDIR : ENOENT, false);
+    return failed(path, reason, false);
 }
 
 void note_host_failure(std::string_view path, int host_errno) {
@@ -552,24 +569,22 @@ int file_delete(std::string_view name) {
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0) return failed(path, errno, true);
     if (S_ISDIR(info.st_mode)) return FILE_NOT_FOUND;
-    // A file another run has open stays: the lock is held while it goes.
-    int fd = S_ISREG(info.st_mode) ? open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC) : -1;
-    int error = fd >= 0 ? file_lock(fd, path, true) : 0;
-    if (error == 0 && unlink(path.c_str()) != 0) error = failed(path, errno, true);
-    if (fd >= 0) close(fd);
-    return error;
+    if (S_ISREG(info.st_mode) && held_by_another_run(path)) return FILE_ALREADY_OPEN;
+    return unlink(path.c_str()) == 0 ? 0 : failed(path, errno, true);
 }
 
 int file_lock(int fd, std::string_view path, bool writing) {
-    while (flock(fd, (writing ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    struct flock lock {};
+    lock.l_type = writing ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;  // from 0 for length 0: the whole file
+    while (fcntl(fd, F_SETLK, &lock) != 0) {
         if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) return 0;
+        if (errno != EACCES && errno != EAGAIN) return 0;
         note_host_failure_reason(path, "in use by another run");
         return FILE_ALREADY_OPEN;
     }
     return 0;
 }
-
 int list_directory(std::string_view wildcard_name, std::vector<std::string>& names) {
     names.clear();
     std::string root, dir;

@@ -59,11 +59,12 @@ bool file_input_known();
 bool file_is_input(int fd);
 
 // Runs in one directory share its work files and printer file. A run holds an
-// advisory lock on each regular file it has open, shared while it reads it and
-// exclusive while it writes it, so that two runs never write one file at once
-// nor one reads what the other is writing: the second fails with error 55 as
-// a file already open does on DOS. A host that cannot lock the file lets the
-// run go on without the lock.
+// advisory lock (a POSIX record lock on the whole file, which the run's own
+// other opens of the file never meet) on each regular file it has open,
+// shared while it reads it and exclusive while it writes it, so that two runs
+// never write one file at once nor one reads what the other is writing: the
+// second fails with error 55 as a file already open does on DOS. A host that
+// cannot lock the file lets the run go on without the lock.
 int file_lock(int fd, std::string_view path, bool writing);
 
 // Every open is without blocking and checks what it opened: a directory, a

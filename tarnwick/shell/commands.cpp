@@ -76,8 +76,13 @@ std::string line_digits_met() {
     return p - digits > 5 ? std::string(b + digits, static_cast<size_t>(p - digits)) : "";
 }
 
+// "FILE:LINE: ", the start of a message about a line of the program.
+std::string at_line(const program_run& run, const std::string& line) {
+    return printable_name(run.path) + ":" + line + ": ";
+}
+
 command_outcome program_fault(const program_run& run, long line, const std::string& text) {
-    return {COMMAND_PROGRAM_ERROR, run.path + ":" + std::to_string(line) + ": " + text};
+    return {COMMAND_PROGRAM_ERROR, at_line(run, std::to_string(line)) + text};
 }
 
 // Statements after the first of a line are numbered one apart: in a program
@@ -96,7 +101,7 @@ command_outcome input_program_fault(const program_run& run) {
     std::string text = "error " + std::to_string(code) + ": " + input_program_error_text();
     if (run.renumbered_copy && code == 5) return statements_past_step(run, text);
     std::string digits = line_digits_met();
-    if (!digits.empty()) return {COMMAND_PROGRAM_ERROR, run.path + ":" + digits + ": " + text};
+    if (!digits.empty()) return {COMMAND_PROGRAM_ERROR, at_line(run, digits) + text};
     long line = line_met();
     return program_fault(run, run.renumbered_copy ? old_line_number(line) : line, text);
 }
@@ -125,7 +130,7 @@ command_outcome open_program(const std::string& input) {
     state.input_file_spec = input;
     if (open_input_program() != 0) return file_failure();
     if (state.reader_status == 0)
-        return {COMMAND_FILE_FAILED, "tarnwick: " + input + ": " + NOT_A_PROGRAM_TEXT};
+        return {COMMAND_FILE_FAILED, "tarnwick: " + printable_name(input) + ": " + NOT_A_PROGRAM_TEXT};
     return {};
 }
 
@@ -150,7 +155,7 @@ command_outcome run_option(program_run& run, int menu_option, const std::string&
 command_outcome with_warnings(const program_run& run, command_outcome outcome) {
     std::string warnings;
     for (const auto& u : renumbered.undefined)
-        warnings += run.path + ":" + std::to_string(u.line) + ": undefined line " +
+        warnings += at_line(run, std::to_string(u.line)) + "undefined line " +
                     std::to_string(u.number) + "\n";
     if (!warnings.empty() && outcome.message.empty()) warnings.pop_back();
     outcome.message = warnings + outcome.message;
