@@ -1,5 +1,6 @@
 #include "core/output_writer.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -47,11 +48,14 @@ void checked_buffer_write(run_state& run, int32_t n) {
 
 // "%5u": right-aligned, blank-padded; done by hand as it runs once a line.
 void format_line_number(run_state& run) {
+    char digits[5] = {' ', ' ', ' ', ' ', ' '};
     unsigned value = run.line_counter;
-    for (int i = 4; i >= 0; --i) {
-        run.line_number_text[i] = value || i == 4 ? static_cast<char>('0' + value % 10) : ' ';
+    int i = 5;
+    do {
+        digits[--i] = static_cast<char>('0' + value % 10);
         value /= 10;
-    }
+    } while (value > 0);
+    std::memcpy(run.line_number_text, digits, 5);
 }
 
 // Writes the first block out and keeps the bytes behind it for the next one.
@@ -83,6 +87,29 @@ void append_output(run_state& run, const char* bytes, int n) {
     run.output_position = run.output_base + run.output_fill;
 }
 
+// One line: its number field (6 bytes, or none), its text and its line end
+// (when it has one). A line that fits in the reserve is put together in the
+// buffer itself, behind the block or across its end.
+void append_line(run_state& run, const char* field, const char* text, int length, bool line_end) {
+    int n = (field ? 6 : 0) + length + (line_end ? 2 : 0);
+    if (run.output_stream_mode || n > OUTPUT_RESERVE) {
+        if (field) append_output(run, field, 6);
+        append_output(run, text, length);
+        if (line_end) append_output(run, "\r\n", 2);
+        return;
+    }
+    char* out = run.output_buffer.get() + run.output_fill;
+    if (field) {
+        std::memcpy(out, field, 6);
+        out += 6;
+    }
+    std::memcpy(out, text, static_cast<size_t>(length));
+    if (line_end) std::memcpy(out + length, "\r\n", 2);
+    run.output_fill += n;
+    if (run.output_fill > OUTPUT_BLOCK) flush_block(run);
+    run.output_position = run.output_base + run.output_fill;
+}
+
 // The counter after a step or a jump to the next hundred; once it passes the
 // highest line number (or wraps) every later number is one the interpreter
 // refuses or already has.
@@ -99,6 +126,15 @@ void check_line_number(run_state& run) {
     report_error(run, "Line numbers run past 65529");
 }
 
+// Each jump leaves the list before its patch: a failed write of the output
+// ends the run from inside the patch.
+void place_jumps_to_next_line(run_state& run) {
+    std::vector<int32_t> jumps;
+    jumps.swap(run.jumps_to_next_line);
+    for (int32_t position : jumps) patch_placeholder(run, position, run.line_number_text);
+    run.forced_number = true;
+}
+
 int emit(run_state& run, char* text, bool number_field, bool line_end) {
     if (run.switch_x) {
         strip_comment_text(text);
@@ -113,20 +149,21 @@ int emit(run_state& run, char* text, bool number_field, bool line_end) {
         run.next_line_jump = NO_PLACEHOLDER;
         run.forced_number = true;
     }
+    if (number_field && !run.jumps_to_next_line.empty()) place_jumps_to_next_line(run);
+    char field[6];
     if (number_field) {
         run.line_length = 0;
         if (run.switch_n && !run.forced_number) {
-            append_output(run, NUMBER_BLANKS, 6);
+            std::memcpy(field, NUMBER_BLANKS, 6);
         } else {
             check_line_number(run);
-            append_output(run, run.line_number_text, 5);
-            append_output(run, " ", 1);
+            std::memcpy(field, run.line_number_text, 5);
+            field[5] = ' ';
         }
     }
     size_t length = std::strlen(text);
-    append_output(run, text, static_cast<int>(length));
-    if (line_end) append_output(run, "\r\n", 2);
-    run.placeholder_written = line_end && length >= 5 && std::strcmp(text + length - 5, PLACEHOLDER) == 0;
+    append_line(run, number_field ? field : nullptr, text, static_cast<int>(length), line_end);
+    run.placeholder_written = line_end && length >= 5 && std::memcmp(text + length - 5, PLACEHOLDER, 5) == 0;
     advance_line_counter(run);
     run.forced_number = false;
     // The interpreter refuses to load the whole program over one such line.
@@ -208,7 +245,9 @@ int emit_line_end(run_state& run, char* text) { return emit(run, text, false, tr
 
 int emit_fixed_line(run_state& run, const char* text) {
     char line[LINE_CAPACITY];
-    std::snprintf(line, sizeof line, "%s", text);
+    size_t n = std::min(std::strlen(text), sizeof line - 1);
+    std::memcpy(line, text, n);
+    line[n] = 0;
     return emit_line(run, line);
 }
 
@@ -233,6 +272,11 @@ int patch_placeholder(run_state& run, int32_t position, const char* text) {
 }
 
 void aim_at_next_line(run_state& run, int32_t position) { run.next_line_jump = position; }
+
+void lead_to_next_line(run_state& run, int32_t position) {
+    if (position != NO_PLACEHOLDER) run.jumps_to_next_line.push_back(position);
+    run.forced_number = true;
+}
 
 int force_line_number(run_state& run) {
     run.forced_number = true;

@@ -24,6 +24,11 @@ int patch_placeholder(run_state& run, int32_t position, const char* text);
 // The placeholder at position leads to whatever numbered line is written next,
 // which then carries its number also under /N.
 void aim_at_next_line(run_state& run, int32_t position);
+// The same for the jumps of blocks, any number of them: they are patched with
+// the number of the next numbered line written, so that a PROGRAM] or
+// PROCEDURE] that moves the numbering on cannot leave them aimed at a number
+// no line receives.
+void lead_to_next_line(run_state& run, int32_t position);
 int force_line_number(run_state& run);
 int next_hundred(run_state& run);
 // Under /X: drops an apostrophe comment and every blank after the first of a run.

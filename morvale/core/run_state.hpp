@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 constexpr int LINE_CAPACITY = 256;    // the driver's line buffer; lines hold at most 255
 constexpr int FIELD_LIMIT = 47;       // file-name answers and the include directory
@@ -69,8 +70,9 @@ struct run_state {
 
     // Source reader: one buffer for whichever file is current (source or include).
     int current_file = NO_FILE;
-    char input_buffer[INPUT_BLOCK + 1] = {};  // + 1 for the Ctrl-Z put behind the data
-    int input_fill = 0;
+    char input_buffer[INPUT_BLOCK] = {};
+    int input_fill = 0;  // the end of the file's text in the buffer
+    bool input_ended = false;  // the buffer holds the last of that text
     int input_position = 0;
     int32_t input_bytes_read = 0;  // bytes read from the current file so far
     int32_t input_base = 0;        // file offset of input_buffer[0]
@@ -91,6 +93,10 @@ struct run_state {
     int line_length = 0;               // characters of the line being written
     bool placeholder_written = false;  // the last line written ends in PLACEHOLDER
     int32_t next_line_jump = -1;       // a placeholder aimed at the next numbered line written
+    // Block jumps that lead to the next numbered line written, whatever number
+    // it receives: a block that closes right before a PROGRAM] or PROCEDURE]
+    // leads to that line on the next hundred.
+    std::vector<int32_t> jumps_to_next_line;
     int32_t output_position = 0;
     bool output_stream_mode = false;
     std::unique_ptr<char[]> output_buffer;  // OUTPUT_BLOCK + OUTPUT_RESERVE bytes

@@ -11,56 +11,68 @@ namespace {
 
 unsigned char byte(char c) { return static_cast<unsigned char>(c); }
 
+// The offset of the first c among the n bytes at p, or n when there is none.
+size_t offset_of(const char* p, char c, size_t n) {
+    const void* found = std::memchr(p, c, n);
+    return found ? static_cast<size_t>(static_cast<const char*>(found) - p) : n;
+}
+
 // Keeps at least one line ahead in the buffer: the unread tail moves to the
-// front and the rest fills from the file; at its end a Ctrl-Z follows the data.
-// A read error is no end of the file: it ends the translation.
+// front and the rest fills from the file. The text of a file ends at its first
+// Ctrl-Z or zero byte, or with its data: the buffer then holds no byte behind
+// that end, and nothing more is read. A read error is no end of the file: it
+// ends the translation.
 void refill(run_state& run) {
     int kept = run.input_fill - run.input_position;
     std::memmove(run.input_buffer, run.input_buffer + run.input_position,
                  static_cast<size_t>(kept));
     int wanted = INPUT_BLOCK - kept;
-    int32_t got = file_read(run.current_file, run.input_buffer + kept, wanted);
+    int32_t got = run.input_ended ? 0 : file_read(run.current_file, run.input_buffer + kept, wanted);
     if (got < 0) stop_on_file_failure("Read Error %lx %lx", got, wanted);
-    if (got < wanted) run.input_buffer[kept + got] = CTRL_Z;
+    char* fresh = run.input_buffer + kept;
+    size_t text = offset_of(fresh, 0, offset_of(fresh, CTRL_Z, static_cast<size_t>(got)));
+    if (got < wanted || text < static_cast<size_t>(got)) run.input_ended = true;
     run.input_base = run.input_bytes_read - kept;
     run.input_bytes_read += got;
-    run.input_fill = kept + got;
+    run.input_fill = kept + static_cast<int>(text);
     run.input_position = 0;
 }
 
-// Copies one line up to and including its LF, at most capacity - 1 bytes; a
-// Ctrl-Z or zero byte stops the copy and stays unread. The length, 0 at the
-// file's end.
+// Copies one line up to and including its LF, at most capacity - 1 bytes and
+// no further than the file's text. The length, 0 at the end of that text.
 int take_line(run_state& run, char* line, int capacity) {
     if (run.input_fill - run.input_position <= capacity) refill(run);
     const char* start = run.input_buffer + run.input_position;
-    const char* p = start;
-    const char* limit = start + capacity - 1;
-    for (; p < limit; ++p) {
-        unsigned char c = byte(*p);
-        if (c <= CTRL_Z && (c == '\n' || c == CTRL_Z || c == 0)) break;
-    }
-    if (p < limit && *p == '\n') ++p;
-    int n = static_cast<int>(p - start);
-    std::memcpy(line, start, static_cast<size_t>(n));
+    int left = run.input_fill - run.input_position;
+    size_t limit = static_cast<size_t>(left < capacity - 1 ? left : capacity - 1);
+    size_t n = offset_of(start, '\n', limit);
+    if (n < limit) ++n;
+    std::memcpy(line, start, n);
     line[n] = 0;
-    run.input_position += n;
-    return n;
+    run.input_position += static_cast<int>(n);
+    return static_cast<int>(n);
 }
 
-// Cuts a /* comment outside double quotes (a CR ends the search) and the
-// trailing blanks and control characters; returns the length left.
-int clean_line(char* line, int length) {
+// Cuts a /* comment outside double quotes (a CR ends the search); returns the
+// length left.
+int cut_comment(char* line, int length) {
     bool quoted = false;
     for (char* p = line + std::strcspn(line, "\"/\r"); *p && *p != '\r';
          p += 1 + std::strcspn(p + 1, "\"/\r")) {
         if (*p == '"') quoted = !quoted;
         if (!quoted && p[0] == '/' && p[1] == '*') {
             *p = 0;
-            length = static_cast<int>(p - line);
-            break;
+            return static_cast<int>(p - line);
         }
     }
+    return length;
+}
+
+// Cuts a /* comment and the trailing blanks and control characters; returns the
+// length left.
+int clean_line(char* line, int length) {
+    // Most lines hold no '/' at all: one search says so.
+    if (std::memchr(line, '/', static_cast<size_t>(length))) length = cut_comment(line, length);
     while (length > 0 && is_blank_or_control(byte(line[length - 1]))) --length;
     line[length] = 0;
     return length;
@@ -107,6 +119,7 @@ void read_from_file(run_state& run, int file) {
     run.source_line = 0;
     run.line_continues = false;
     run.input_bytes_read = 0;
+    run.input_ended = false;
     // The buffer still holds the previous file: empty, the next read refills it.
     run.input_fill = 0;
     run.input_position = 0;

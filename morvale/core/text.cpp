@@ -59,9 +59,13 @@ void collapse_white(char* text, quote_tracker& q) {
     *out = 0;
 }
 
+// The tracker is copied for the loop: the stores into text could otherwise
+// change it, and it would be read back from memory for every character.
 void change_case(char* text, quote_tracker& q, char from, char to) {
+    quote_tracker local = q;
     for (char* p = text; *p; ++p)
-        if (!q.inside(*p) && *p >= from && *p <= from + 25) *p = static_cast<char>(*p - from + to);
+        if (!local.inside(*p) && *p >= from && *p <= from + 25) *p = static_cast<char>(*p - from + to);
+    q = local;
 }
 
 void remove_control(char* text, quote_tracker& q) {
@@ -88,7 +92,10 @@ char* edit_text(char* text, int flags) {
     return text;
 }
 
-int find_outside(const char* text, char c) {
+namespace {
+
+template <class Match>
+int find_outside_if(const char* text, Match match) {
     bool quoted = false;
     int depth = 0;
     int i = 0;
@@ -98,10 +105,20 @@ int find_outside(const char* text, char c) {
             if (text[i] == '(') ++depth;
             if (text[i] == ')') --depth;
         }
-        if (text[i] == c && !quoted && depth == 0) return i;
+        if (match(text[i]) && !quoted && depth == 0) return i;
     }
     return i;
 }
+
+bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+int find_outside(const char* text, char c) {
+    return find_outside_if(text, [c](char t) { return t == c; });
+}
+
+int find_blank_outside(const char* text) { return find_outside_if(text, is_blank_or_tab); }
 
 int find_last_outside(const char* text, char c, int from) {
     bool quoted = false;
@@ -139,9 +156,9 @@ int last_word_start(const char* text, int length) {
 
 char* first_word(char* word, char* text) {
     char* start = skip_blanks(text);
-    int end = find_outside(start, ' ');
+    int end = find_blank_outside(start);
     char* rest = start + end;
-    if (*rest == ' ') *rest++ = 0;
+    if (*rest) *rest++ = 0;
     std::strcpy(word, start);
     return rest;
 }

@@ -19,6 +19,9 @@ inline bool is_control(unsigned char c) { return c <= 31 || c == 127; }
 
 char* edit_text(char* text, int flags);
 int find_outside(const char* text, char c);
+// The first blank or tab outside double quotes and parentheses: tabs and blanks
+// are the same whitespace between the words of a statement.
+int find_blank_outside(const char* text);
 int find_last_outside(const char* text, char c, int from);
 int match_open_paren(const char* text, int length);
 int last_word_start(const char* text, int length);

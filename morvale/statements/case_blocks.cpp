@@ -48,7 +48,7 @@ void close_previous_selection(run_state& run) {
     } else {
         emit_fixed_line(run, " GO TO 65529");
         push_block(run, placeholder_position(run), run.source_line, BLOCK_SELECTION_END);
-        patch_placeholder(run, top.position, run.line_number_text);
+        lead_to_next_line(run, top.position);
         force_line_number(run);
     }
 }
@@ -112,7 +112,8 @@ bool build_selection(run_state& run, char* line, const char* expression, const c
     while (rest) {
         char* value = rest;
         rest = split_value(value);
-        if (*value == 0) break;  // a trailing comma ends the list
+        // An empty value (a trailing comma, blanks a continuation left) adds nothing.
+        if (*skip_blanks(value) == 0) continue;
         if (!append_comparison(run, line, " OR (", expression, value)) return false;
     }
     return append_to_line(run, line, " THEN ELSE GO TO 65529");
@@ -192,7 +193,7 @@ void case_closer(run_state& run) {
     for (;;) {
         block_entry top = pop_block(run);
         if (top.kind == BLOCK_SELECTION_END) {
-            patch_placeholder(run, top.position, run.line_number_text);
+            lead_to_next_line(run, top.position);
         } else if (top.kind == BLOCK_CASE) {
             break;
         } else if (top.kind == 0) {

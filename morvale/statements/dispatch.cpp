@@ -97,16 +97,20 @@ constexpr first_word_keyword FIRST_WORDS[] = {
 
 constexpr size_t FIRST_WORD_LIMIT = 10;
 
+// Most lines end in no keyword word at all, and most keyword words differ in
+// their first letter: only one that starts alike is compared whole.
+bool is_keyword(const char* text, const char* word) { return text[0] == word[0] && std::strcmp(text, word) == 0; }
+
 // Keyword words are compared whole, so at most one of them matches.
 bool dispatch_keyword_word(run_state& run, bracket_line& line) {
     for (const text_keyword& k : TEXT_KEYWORDS) {
-        if (std::strcmp(line.keyword(), k.word) == 0) {
+        if (is_keyword(line.keyword(), k.word)) {
             k.handle(run, line);
             return true;
         }
     }
     for (const closing_keyword& k : CLOSING_KEYWORDS) {
-        if (std::strcmp(line.keyword(), k.word) == 0) {
+        if (is_keyword(line.keyword(), k.word)) {
             emit_leading_text(run, line);
             k.handle(run);
             return true;
@@ -115,23 +119,25 @@ bool dispatch_keyword_word(run_state& run, bracket_line& line) {
     return false;
 }
 
-// The first word of the line runs up to the first blank outside quotes and
-// parentheses; its length, 0 when it cannot be a keyword.
+// The first word of the line runs up to the first blank or tab outside quotes
+// and parentheses; its length, 0 when it cannot be a keyword.
 int first_word_length(char* start) {
-    int end = find_outside(start, ' ');
+    int end = find_blank_outside(start);
     return end < 1 || static_cast<size_t>(end) > FIRST_WORD_LIMIT ? 0 : end;
 }
 
-bool first_word_is(char* start, const char* word) {
-    size_t end = static_cast<size_t>(first_word_length(start));
-    return end > 0 && std::strlen(word) == end && std::strncmp(start, word, end) == 0;
+bool is_word(const char* start, int length, const char* word) {
+    return length > 0 && std::strlen(word) == static_cast<size_t>(length) &&
+           std::strncmp(start, word, static_cast<size_t>(length)) == 0;
 }
+
+bool first_word_is(char* start, const char* word) { return is_word(start, first_word_length(start), word); }
 
 bool dispatch_first_word(run_state& run, bracket_line& line) {
     char* start = skip_blanks(line.text);
+    int end = first_word_length(start);
     for (const first_word_keyword& k : FIRST_WORDS) {
-        if (first_word_is(start, k.word)) {
-            int end = first_word_length(start);
+        if (is_word(start, end, k.word)) {
             k.handle(run, start[end] ? start + end + 1 : start + end);
             return true;
         }

@@ -49,7 +49,7 @@ void resolve_list(run_state& run, jump_record*& list) {
         int32_t position = entry->position;
         delete entry;
         if (position == LOOP_MARKER) return;
-        patch_placeholder(run, position, run.line_number_text);
+        lead_to_next_line(run, position);
     }
 }
 

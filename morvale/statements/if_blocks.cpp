@@ -26,7 +26,7 @@ bool cut_begin(char* line, const char* keyword) {
 // The else jump of the IF line, or of the part before an ELSE, now leads to
 // the next line written, which must therefore carry its number.
 void jump_here(run_state& run, int32_t position) {
-    patch_placeholder(run, position, run.line_number_text);
+    lead_to_next_line(run, position);
     force_line_number(run);
 }
 
@@ -64,7 +64,7 @@ void if_closer(run_state& run) {
     console_char('i');
     block_entry top = pop_block(run);
     if (top.kind == BLOCK_IF) {
-        patch_placeholder(run, top.position, run.line_number_text);
+        lead_to_next_line(run, top.position);
     } else {
         report_error(run, "Unmatched IFEND]");
         if (top.kind != 0) push_block(run, top.position, top.opening_line, top.kind);

@@ -121,7 +121,7 @@ int parameter_count(const procedure_record& procedure) {
 void initial_statement(run_state& run) {
     console_char('B');
     if (run.initend_jump_open || run.next_line_jump != NO_PLACEHOLDER) {
-        patch_placeholder(run, run.pending_initend_jump, run.line_number_text);
+        lead_to_next_line(run, run.pending_initend_jump);
         force_line_number(run);
     }
     run.initend_jump_open = false;
@@ -141,7 +141,7 @@ void initend_statement(run_state& run) {
 
 void lead_open_initend_to_end(run_state& run) {
     if (!run.initend_jump_open) return;
-    patch_placeholder(run, run.pending_initend_jump, run.line_number_text);
+    lead_to_next_line(run, run.pending_initend_jump);
     force_line_number(run);
     run.initend_jump_open = false;
 }

@@ -5,7 +5,11 @@
 virtual_screen screen;
 
 void screen_reset() {
+    // The count of changes goes on: a later run never meets a count that
+    // stood for another screen.
+    long changes = screen.changes;
     screen = virtual_screen{};
+    screen.changes = changes;
     screen_clear();
 }
 

@@ -25,7 +25,7 @@ struct virtual_screen {
     unsigned char attr = 7;
     bool wrapped = false;  // the last character filled column 80 and moved the cursor on
     long beeps = 0;        // every beep sounded, so that tests can count them
-    long changes = 0;      // bumped on every change, so that the console knows to redraw
+    long changes = 0;      // bumped on every change (never reset), so that the console knows to redraw
 };
 
 extern virtual_screen screen;

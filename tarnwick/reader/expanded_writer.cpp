@@ -28,9 +28,7 @@ output_block block;
 void start_expanded_writer() { block.length = 0; }
 
 void number_statement() {
-    char numbered[STATEMENT_LIMIT];
-    int n = state.line_digits_length;
-    std::memcpy(numbered, state.line_digits, static_cast<size_t>(n));
+    const int n = state.line_digits_length;
     // Too long with the blank after the number, the line goes without it, as
     // the interpreter reads it (10PRINT is line 10, PRINT); a statement that
     // begins with a digit would make a different number of it. What fits in
@@ -39,10 +37,12 @@ void number_statement() {
     const char first = state.statement_length > 0 ? state.statement_text[0] : ' ';
     if (!blank_fits && (n + state.statement_length > STATEMENT_LIMIT || (first >= '0' && first <= '9')))
         input_program_error(STATEMENT_TOO_LONG_ERROR, std::atol(std::string(state.line_digits, n).c_str()));
-    if (blank_fits) numbered[n++] = ' ';
-    std::memcpy(numbered + n, state.statement_text, static_cast<size_t>(state.statement_length));
-    state.statement_length += n;
-    std::memcpy(state.statement_text, numbered, static_cast<size_t>(state.statement_length));
+    // The statement moves up behind the number, in place.
+    const int front = n + (blank_fits ? 1 : 0);
+    std::memmove(state.statement_text + front, state.statement_text, static_cast<size_t>(state.statement_length));
+    std::memcpy(state.statement_text, state.line_digits, static_cast<size_t>(n));
+    if (blank_fits) state.statement_text[n] = ' ';
+    state.statement_length += front;
 }
 
 void list_statement() {

@@ -13,10 +13,10 @@ namespace {
 
 // A blank after one of these, or before one of the second set, is dropped when
 // blanks are squeezed. "(" counts before the blank, ")" after it.
-constexpr std::string_view DROP_AFTER = "=:,(<>*/\\;^";
-constexpr std::string_view DROP_BEFORE = "=:,)<>*/\\^;";
+constexpr byte_set DROP_AFTER = make_byte_set("=:,(<>*/\\;^");
+constexpr byte_set DROP_BEFORE = make_byte_set("=:,)<>*/\\^;");
 
-bool one_of(std::string_view set, char c) { return set.find(c) != std::string_view::npos; }
+bool one_of(const byte_set& set, char c) { return set[static_cast<unsigned char>(c)]; }
 
 // The position of the next double quote after p, or 0.
 int closing_quote(int p) {

@@ -1,6 +1,7 @@
 #include "reader/reading_pass.hpp"
 
 #include <charconv>
+#include <cstring>
 
 #include "platform/screen.hpp"
 #include "reader/expanded_writer.hpp"
@@ -19,6 +20,14 @@ constexpr int PROGRESS_ROW = 25;
 constexpr int PROGRESS_COLUMN = 29;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The progress digits last drawn, and the screen as they left it.
+struct progress_shown {
+    long changes = -1;
+    unsigned char attr = 0;
+    char digits[sizeof state.line_digits];
+    int length = 0;
+};
 
 void read_every_line() {
     while (!input_at_end()) {
@@ -81,7 +90,19 @@ void set_line_digits(long number) {
 }
 
 void show_progress() {
+    // A line is shown when it is read and again after each of its statements:
+    // digits that stand on the screen untouched since they were drawn are not
+    // drawn again.
+    static progress_shown shown;
+    const int length = state.line_digits_length;
+    if (shown.changes == screen.changes && shown.attr == screen.attr && shown.length == length &&
+        std::memcmp(shown.digits, state.line_digits, static_cast<size_t>(length)) == 0)
+        return;
     screen_locate(PROGRESS_ROW, PROGRESS_COLUMN);
     screen_show_cursor(false);
-    screen_print(std::string_view(state.line_digits, static_cast<size_t>(state.line_digits_length)));
+    screen_print(std::string_view(state.line_digits, static_cast<size_t>(length)));
+    shown.changes = screen.changes;
+    shown.attr = screen.attr;
+    std::memcpy(shown.digits, state.line_digits, static_cast<size_t>(length));
+    shown.length = length;
 }

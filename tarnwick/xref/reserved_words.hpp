@@ -9,7 +9,7 @@
 constexpr int RESERVED_WORD_COUNT = 165;
 
 struct reserved_word {
-    const char* word;  // upper case, without type suffix or opening parenthesis
+    std::string_view word;  // upper case, without type suffix or opening parenthesis
     int word_class;
 };
 

@@ -344,6 +344,7 @@ TEST(CaseBlocks, IfOrLoopOpenAtSelectionIsDropped) {
     push_block(*d.run, 0, d.run->source_line, BLOCK_WHILE);
     d.line("2 :]");
     d.line("CEND]");
+    d.line("END");
     EXPECT_EQ(d.run->block_stack, nullptr);
     std::string output = d.finish();
     EXPECT_NE(d.console.find("\r\nUnmatched IF] or CASE...OF] in SELECTION in line 3\r\n"
@@ -352,7 +353,7 @@ TEST(CaseBlocks, IfOrLoopOpenAtSelectionIsDropped) {
     EXPECT_EQ(output, numbered(5, " IF (K=1) THEN ELSE GO TO    15") +
                           numbered(10, " GO TO    25") +
                           numbered(15, " IF (K=2) THEN ELSE GO TO    25") +
-                          numbered(20, " GO TO    25") + "\x1a");
+                          numbered(20, " GO TO    25") + numbered(25, "END") + "\x1a");
 }
 
 TEST(CaseBlocks, IfOrLoopOpenAtCendIsDropped) {

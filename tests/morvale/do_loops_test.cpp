@@ -256,7 +256,10 @@ struct loop_fixture {
     void opening(const char* text) { do_statement(*run, in_buffer(text)); }
     void exit(const char* text) { break_statement(*run, in_buffer(text)); }
     void again(const char* text) { continue_statement(*run, in_buffer(text)); }
+    // The END line the driver writes last: jumps to the line after a loop
+    // are filled in when that line is written.
     std::string close() {
+        emit_fixed_line(*run, "END");
         close_output(*run);
         return read_file(dir.file("OUT.BAS"));
     }
@@ -271,7 +274,7 @@ TEST(DoLoops, ExitInsideAnotherBlockStillBelongsToTheLoop) {
     EXPECT_EQ(foreign.kind, BLOCK_IF);
     loop_end(*f.run);
     EXPECT_EQ(f.close(), numbered(5, "FOR I=1 TO 2 ") + numbered(10, "IF X THEN  GO TO    20") +
-                             numbered(15, "NEXT") + "\x1a");
+                             numbered(15, "NEXT") + numbered(20, "END") + "\x1a");
     EXPECT_EQ(f.run->block_stack, nullptr);
 }
 
@@ -293,7 +296,7 @@ TEST(DoLoops, LoopEndOnAnotherBlockLeavesEverythingOpen) {
     EXPECT_EQ(top.opening_line, 4);
     loop_end(*f.run);
     EXPECT_EQ(f.close(), numbered(5, "WHILE A ") + numbered(10, " GO TO    20") +
-                             numbered(15, "WEND") + "\x1a");
+                             numbered(15, "WEND") + numbered(20, "END") + "\x1a");
 }
 
 TEST(DoLoops, EveryExitNoLoopTookIsReportedAtItsOwnLine) {
@@ -322,7 +325,7 @@ TEST(DoLoops, EveryExitNoLoopTookIsReportedAtItsOwnLine) {
     EXPECT_EQ(f.run->continue_list, nullptr);
     EXPECT_EQ(f.close(), numbered(5, " GO TO 65529") + numbered(10, "IF Y THEN  GO TO 65529") +
                              numbered(15, "FOR K=1 TO 2 ") +
-                             numbered(20, "IF Z THEN  GO TO 65529") + "\x1a");
+                             numbered(20, "IF Z THEN  GO TO 65529") + numbered(25, "END") + "\x1a");
 }
 
 TEST(DoLoops, ExitThatWouldPassTheLineLimitIsReported) {

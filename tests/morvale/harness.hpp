@@ -95,6 +95,27 @@ inline std::string crlf_lines(const std::vector<std::string>& lines) {
     return text;
 }
 
+// The interpreter loads numbered lines only. A line that /N leaves without its
+// number gets one above the line before it, as a renumbering editor would
+// give it: every line a jump leads to keeps the number /N wrote.
+inline std::string number_every_line(const std::string& bas) {
+    std::string numbered;
+    unsigned previous = 0;
+    for (size_t at = 0; at < bas.size();) {
+        size_t end = bas.find('\n', at);
+        end = end == std::string::npos ? bas.size() : end + 1;
+        std::string line = bas.substr(at, end - at);
+        if (line.compare(0, 6, "      ") == 0) {
+            line = std::to_string(++previous) + line.substr(5);
+        } else if (!line.empty() && line[0] != '\x1a') {
+            previous = static_cast<unsigned>(std::stoul(line.substr(0, 5)));
+        }
+        numbered += line;
+        at = end;
+    }
+    return numbered;
+}
+
 // Translates a structured program with /B, runs it in the interpreter and
 // returns what it printed before the closing Ok prompt.
 inline std::string run_translated(const std::string& structured) {

@@ -150,6 +150,7 @@ const files NAME_FILES = {
 const name_case NAME_CASES[] = {
     {"bare name", "INCLUDE LIB]", "", "ROOT"},
     {"double quotes", "INCLUDE \"LIB\"]", "", "ROOT"},
+    {"tab after the word", "INCLUDE\tLIB]", "", "ROOT"},
     {"single quotes and extension", "INCLUDE 'lib.inc']", "", "ROOT"},
     {"blanks inside and after the quotes", "INCLUDE   \" L I B \" ]", "", "ROOT"},
     {"opening quote only", "INCLUDE \"LIB]", "", "ROOT"},

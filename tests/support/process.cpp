@@ -150,6 +150,34 @@ std::string run_in_interpreter(const std::string& dir, const std::string& name,
     return out;
 }
 
+std::vector<std::string> run_several_in_interpreter(const std::string& dir,
+                                                    const std::vector<std::string>& names,
+                                                    int timeout_seconds) {
+    std::string keys;
+    for (const std::string& name : names) keys += "RUN \"" + name + "\"\r\n";
+    keys += "SYSTEM\r\n";
+    run_result r = run_program(pcbasic_program(), {"--interface=none"}, keys, dir, timeout_seconds);
+    // Each program's output runs from the end of its RUN echo to the prompt
+    // in front of the next echo.
+    std::vector<std::string> printed;
+    size_t at = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        size_t echo = r.out.find("RUN \"" + names[i] + "\"\r\n", at);
+        if (echo == std::string::npos) {
+            printed.push_back("(no run: " + r.out.substr(at) + ")");
+            continue;
+        }
+        size_t start = r.out.find('\n', echo) + 1;
+        size_t next = i + 1 < names.size() ? r.out.find("RUN \"" + names[i + 1] + "\"\r\n", start)
+                                           : std::string::npos;
+        std::string text = r.out.substr(start, next == std::string::npos ? std::string::npos : next - start);
+        size_t prompt = text.rfind("Ok\xff\r\n");
+        printed.push_back(prompt == std::string::npos ? text : text.substr(0, prompt));
+        at = next == std::string::npos ? r.out.size() : next;
+    }
+    return printed;
+}
+
 void in_parallel(size_t count, const std::function<void(size_t)>& job) {
     std::atomic<size_t> next{0};
     std::vector<std::thread> workers;

@@ -57,6 +57,13 @@ std::string corpus_dir();
 std::string run_in_interpreter(const std::string& dir, const std::string& name,
                                const std::vector<std::string>& answers, int timeout_seconds = 60);
 
+// Runs each of names in turn in one session of the emulator in directory dir,
+// no INPUT answers, and returns what each printed before the Ok prompt that
+// followed it: one start of the emulator for many small programs.
+std::vector<std::string> run_several_in_interpreter(const std::string& dir,
+                                                    const std::vector<std::string>& names,
+                                                    int timeout_seconds = 120);
+
 // Runs job(0) to job(count - 1) on as many threads as the machine has cores (at
 // least two), for checks that wait on one interpreter run after another.
 void in_parallel(size_t count, const std::function<void(size_t)>& job);

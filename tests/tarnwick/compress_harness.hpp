@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -58,7 +59,7 @@ inline compress_run run_compress_file(const std::string& tempfile,
                                       const compress_options& options = {}) {
     temp_dir dir;
     if (!options.no_tempfile) write_file(dir.file("TEMPFILE.BAS"), tempfile);
-    if (options.disk_full) symlink("/dev/full", dir.file("TEMPCOMP.BAS").c_str());
+    if (options.disk_full) std::filesystem::create_symlink("/dev/full", dir.file("TEMPCOMP.BAS"));
     drives_reset(dir.path);
     printer_use_path(dir.file("LPT1.PRN"));
     std::string frames;

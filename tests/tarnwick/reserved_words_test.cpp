@@ -21,9 +21,9 @@ TEST(ReservedWords, TableIsInCharacterOrderWithItsClasses) {
     ASSERT_EQ(table.reserved_word_count, 165);
     std::map<int, int> class_sizes;
     for (int row = 1; row <= table.reserved_word_count; row++) {
-        ASSERT_NE(table.rows[row].word, nullptr) << row;
+        ASSERT_FALSE(table.rows[row].word.empty()) << row;
         if (row > 1) {
-            EXPECT_LT(strcmp(table.rows[row - 1].word, table.rows[row].word), 0) << row;
+            EXPECT_LT(table.rows[row - 1].word.compare(table.rows[row].word), 0) << row;
         }
         class_sizes[table.rows[row].word_class]++;
     }

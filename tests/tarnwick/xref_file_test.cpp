@@ -56,7 +56,7 @@ TEST(XrefFile, EntriesBeyondWhatOneReadGathersAreAllComplete) {
 TEST(XrefFile, DiskFullShowsTheRecordDialogueAndRetriesTheSameRecord) {
     xref_session session(2, "X\x1b");
     file_close(XREF_FILE);
-    symlink("/dev/full", session.dir.file("FULL.XRF").c_str());
+    ASSERT_EQ(symlink("/dev/full", session.dir.file("FULL.XRF").c_str()), 0);
     ASSERT_EQ(file_open_random(XREF_FILE, "FULL.XRF", 4), 0);
     state.xref_drive = "C:";
     screen_locate(7, 3);
