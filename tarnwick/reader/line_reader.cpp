@@ -24,6 +24,7 @@ struct text_input {
     int length;
     int position;
     bool ended;  // the end of the file or a Ctrl-Z was met
+    bool cut;    // the last line read stopped at LINE_LIMIT, before its line end
 };
 
 text_input input;
@@ -111,6 +112,8 @@ int ordinary_run(const char* from, int available) {
 }
 
 void read_text_line() {
+    state.rest_of_line = input.cut;
+    input.cut = false;
     int n = 0;
     while (n < LINE_LIMIT && byte_ready()) {
         // The ordinary bytes up to the next special one are copied at once.
@@ -135,6 +138,7 @@ void read_text_line() {
         // A NUL is dropped.
     }
     state.raw_length = n;
+    input.cut = n == LINE_LIMIT && byte_ready();
 }
 
 }  // namespace
@@ -143,6 +147,7 @@ void start_line_reader() {
     input.length = 0;
     input.position = 0;
     input.ended = false;
+    input.cut = false;
     if (is_tokenized()) open_tokenized_program();
 }
 

@@ -53,6 +53,8 @@ long line_met() {
     // A line that could not be written is named by the error itself: the reader
     // stopped before delivering it.
     if (state.logic_error_line >= 0) return state.logic_error_line;
+    // The rest of a line too long to be read at once stands in that line.
+    if (state.rest_of_line) return state.standing_line_key + LINE_KEY_OFFSET;
     const char* b = state.line_buffer;
     int p = 1;
     while (p <= state.raw_length && static_cast<unsigned char>(b[p]) <= ' ') ++p;
@@ -67,7 +69,7 @@ long line_met() {
 
 // The digits as they stand, which may be too many for a line number.
 std::string line_digits_met() {
-    if (state.logic_error_line >= 0) return "";
+    if (state.logic_error_line >= 0 || state.rest_of_line) return "";
     const char* b = state.line_buffer;
     int p = 1;
     while (p <= state.raw_length && static_cast<unsigned char>(b[p]) <= ' ') ++p;

@@ -88,6 +88,11 @@ struct run_state {
     int line_digits_length;
     int16_t current_line_key;
     int16_t previous_line_key = EMPTY_KEY;
+    // A text line longer than LINE_LIMIT is read in parts: whether the line
+    // being read is the rest of such a line, and the key of the line whose
+    // text it is, which a message about it names.
+    bool rest_of_line = false;
+    int16_t standing_line_key = EMPTY_KEY;
 
     // LINENOS.XRF: opened at most once per run; the number of the last record
     // written; 1 while a record is written, 6 while one is read.
