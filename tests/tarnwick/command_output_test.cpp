@@ -82,7 +82,7 @@ TEST(CommandOutput, EachKindOfTargetIsReplacedWrittenInPlaceOrRefused) {
         {"a directory with a slash", [](const temp_dir& d) { fs::create_directory(d.file("OUT")); },
          "OUT/", 2, "tarnwick: OUT/: Is a directory\n", S_IFDIR},
         {"a slash after a new name", nothing, "OUT/", 2, "tarnwick: OUT/: Is a directory\n", 0},
-        {"a dangling link", [](const temp_dir& d) { symlink("GONE", d.file("OUT").c_str()); },
+        {"a dangling link", [](const temp_dir& d) { EXPECT_EQ(symlink("GONE", d.file("OUT").c_str()), 0); },
          "OUT", 2, "tarnwick: OUT: not writing through a dangling symbolic link\n", S_IFLNK},
         {"a FIFO nobody reads", [](const temp_dir& d) { mkfifo(d.file("OUT").c_str(), 0644); },
          "OUT", 2, "tarnwick: OUT: no program is reading the FIFO\n", S_IFIFO},
@@ -107,7 +107,9 @@ TEST(CommandOutput, EachKindOfTargetIsReplacedWrittenInPlaceOrRefused) {
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(type_of(dir.file("OUT")), c.type_after);
-        if (c.status == 0) EXPECT_EQ(read_file(dir.file("OUT")), EXPANDED);
+        if (c.status == 0) {
+            EXPECT_EQ(read_file(dir.file("OUT")), EXPANDED);
+        }
         // Nothing else is left: no partial output, no file the link pointed to.
         EXPECT_EQ(names_in(dir.path).size(), c.type_after ? 2u : 1u);
     }
@@ -119,8 +121,8 @@ TEST(CommandOutput, ALinkKeepsPointingAtTheFileItNamesWhichIsReplacedWithItsPerm
     fs::create_directory(dir.file("sub"));
     write_file(dir.file("sub/REAL.BAS"), OLD_OUTPUT);
     chmod(dir.file("sub/REAL.BAS").c_str(), 0640);
-    symlink("sub/REAL.BAS", dir.file("LINK").c_str());
-    symlink("LINK", dir.file("CHAIN").c_str());
+    ASSERT_EQ(symlink("sub/REAL.BAS", dir.file("LINK").c_str()), 0);
+    ASSERT_EQ(symlink("LINK", dir.file("CHAIN").c_str()), 0);
     run_result r = expand_to(dir, "CHAIN");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(type_of(dir.file("CHAIN")), S_IFLNK);
