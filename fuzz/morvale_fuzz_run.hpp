@@ -19,6 +19,7 @@
 #include "core/run_state.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
+#include "scratch_dir.hpp"
 
 namespace morvale_fuzz {
 
@@ -34,22 +35,8 @@ inline std::string read_bytes(const std::string& path) {
     return bytes.str();
 }
 
-// Made once per process and removed when it exits: fork mode starts many.
-struct scratch_dir {
-    std::string path;
-    scratch_dir() {
-        std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/morvale_fuzz.XXXXXX"
-                                                            : "/tmp/morvale_fuzz.XXXXXX";
-        path = mkdtemp(pattern.data());
-    }
-    ~scratch_dir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
 inline const std::string& work_dir() {
-    static const scratch_dir dir;
+    static const fuzz_scratch::directory dir("morvale_fuzz");
     return dir.path;
 }
 

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Runs every fuzz target for SECONDS each, one after another, each on JOBS
-# processes (libFuzzer's fork mode; all cores by default), seeded from the tests
-# and the corpus. Builds build-fuzz with clang first. Corpora grow in
-# build-fuzz/corpus/TARGET, findings go to build-fuzz/findings/, logs to
-# build-fuzz/logs/. Prints the executions of every target and exits 1 when a
-# target left a finding.
+# processes (libFuzzer's fork mode; all cores by default), with the dictionary
+# of its program (fuzz/dict/) and seeded from its minimised corpus
+# (fuzz/corpus/TARGET), the tests and the corpus. Builds build-fuzz with clang
+# first. Corpora grow in build-fuzz/corpus/TARGET, findings go to
+# build-fuzz/findings/, logs to build-fuzz/logs/; the log of a target that found
+# something is kept beside its findings, with the report of the job that found
+# it. Prints the executions of every target and exits 1 when a target found
+# something.
 #   fuzz/run_all.sh [SECONDS [JOBS [TARGET...]]]
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -60,15 +63,23 @@ session_seeds
 status=0
 printf '%-24s %14s %s\n' target executions findings
 for t in "${targets[@]}"; do
-    mkdir -p "$dir/corpus/$t"
+    mkdir -p "$dir/corpus/$t" "fuzz/corpus/$t"
     log="$dir/logs/$t.log"
+    before=$(find "$dir/findings" -name "$t-*" | wc -l)
     # In fork mode the first folder is the corpus that grows; the seeds are read only.
     # shellcheck disable=SC2086
     "$dir/fuzz/$t" -fork="$jobs" -max_total_time="$seconds" -rss_limit_mb=4096 \
-        -artifact_prefix="$dir/findings/$t-" "$dir/corpus/$t" ${seeds[$t]:-} >"$log" 2>&1
+        -dict="fuzz/dict/${t%%_*}.dict" -artifact_prefix="$dir/findings/$t-" \
+        "$dir/corpus/$t" "fuzz/corpus/$t" ${seeds[$t]:-} >"$log" 2>&1
     executions=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')
-    findings=$(find "$dir/findings" -name "$t-*" | wc -l)
+    # A job that stopped on a finding has its report copied into this log by
+    # the fork-mode parent, which then deletes the job's own log.
+    findings=$(( $(find "$dir/findings" -name "$t-*" | wc -l) - before ))
+    if [ "$findings" -gt 0 ] || grep -qE '^==[0-9]+==ERROR|runtime error:|fuzz finding:' "$log"; then
+        [ "$findings" -gt 0 ] || findings=1
+        cp "$log" "$dir/findings/$t.log"
+        status=1
+    fi
     printf '%-24s %14s %s\n' "$t" "${executions:-0}" "$findings"
-    [ "$findings" -eq 0 ] || status=1
 done
 exit $status

@@ -23,6 +23,7 @@
 #include "platform/keyboard.hpp"
 #include "platform/printer_port.hpp"
 #include "platform/screen.hpp"
+#include "scratch_dir.hpp"
 #include "shell/start_up.hpp"
 
 namespace fuzz_run {
@@ -73,15 +74,9 @@ inline int injected(fault_site, size_t& size) {
     return 0;
 }
 
-inline std::string scratch_dir() {
-    static std::string dir = [] {
-        std::string name = access("/dev/shm", W_OK) == 0 ? "/dev/shm/tarnwick_fuzz.XXXXXX"
-                                                          : "/tmp/tarnwick_fuzz.XXXXXX";
-        char* made = mkdtemp(name.data());
-        if (!made) abort();
-        return std::string(made);
-    }();
-    return dir;
+inline const std::string& scratch_dir() {
+    static const fuzz_scratch::directory dir("tarnwick_fuzz");
+    return dir.path;
 }
 
 inline std::string read_all(const std::string& path, bool& exists) {
@@ -101,7 +96,7 @@ inline void check_whole_lines(const std::string& path) {
 
 // One run of the shell on program with the given keys and fault bytes.
 inline void run(std::string_view program, const std::string& keys, std::string_view fault_bytes) {
-    const std::string dir = scratch_dir();
+    const std::string& dir = scratch_dir();
     for (const char* name : {"PROG.BAS", "TEMPFILE.BAS", "TEMPCOMP.BAS", "LINENOS.XRF", "LPT1.PRN"})
         unlink((dir + "/" + name).c_str());
     {

@@ -83,6 +83,7 @@ if [ -f "$completion" ]; then
         [ "$got" = "$want" ] || fail "completing '$*': got '$got', want '$want'"
     }
     expect_offered "compress " tarnwick co
+    expect_offered "html " tarnwick h
     expect_offered "--remove-unreferenced --renumber " tarnwick compress --re
     expect_offered "GAME.BAS sub " tarnwick lines ""
     expect_offered "TEMPS.SBL sub " morvale ""

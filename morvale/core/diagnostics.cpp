@@ -6,6 +6,7 @@
 #include "core/driver.hpp"
 #include "core/map_file.hpp"
 #include "platform/console.hpp"
+#include "platform/files.hpp"
 
 int report_error(run_state& run, const char* message) {
     ++run.diagnostics_reported;
@@ -30,10 +31,8 @@ int report_error(run_state& run, const char* message) {
     char question[sizeof text + 16];
     std::snprintf(question, sizeof question, "%s continue?", text);
     int key = console_ask_at_top(question, text);
-    if (key == 'N' || key == 'n') {
-        finish_run(run);
-        stop_run(1);
-    }
+    // The operator stops the run: nothing of it is delivered.
+    if (key == 'N' || key == 'n') stop_run(1);
     return 0;
 }
 
@@ -51,5 +50,6 @@ void stop_on_file_failure(const char* format, long achieved, long wanted) {
     console_text("\r\n");
     console_text(message);
     console_text("\r\n");
+    console_error_text(("morvale: " + file_failure_text() + "\n").c_str());
     stop_run(2);
 }

@@ -12,6 +12,6 @@ int report_error(run_state& run, const char* message);
 int report_error_at(run_state& run, int32_t line, const char* message);
 // A failed seek, read or write of the output, the map, the source or an include
 // ("Write Error %lx %lx" and the like: what was achieved, then what was wanted,
-// in hexadecimal) on the console; the translation ends there with exit code 2,
-// the files keeping what was written intact.
+// in hexadecimal) on the console, the reason on standard error; the
+// translation ends there with exit code 2 and delivers nothing.
 [[noreturn]] void stop_on_file_failure(const char* format, long achieved, long wanted);

@@ -63,14 +63,24 @@ void run_translation(run_state& run, const char* first_argument) {
     finish_run(run);
 }
 
-// Whatever a stopped run left open is closed; nothing written is deleted.
+// Whatever a stopped run left open is closed: an output or map not delivered
+// is given up, so that the files of an earlier run stay as they were.
 void close_run_files(run_state& run) {
     if (run.current_file != NO_FILE) file_close(run.current_file);
     for (int i = 0; i < run.include_depth; ++i) file_close(run.include_stack[i].file);
     run.current_file = run.source_file = NO_FILE;
     run.include_depth = 0;
-    abandon_output(run);
-    close_map_file(run);
+    for (int* file : {&run.output_file, &run.map_file}) {
+        if (*file != NO_FILE) file_close(*file);
+        *file = NO_FILE;
+    }
+}
+
+void deliver(int& file, const char* name) {
+    if (file == NO_FILE) return;
+    bool delivered = file_deliver(file);
+    file = NO_FILE;
+    if (!delivered) stop_with_file_error(name, "create error");
 }
 
 }  // namespace
@@ -84,11 +94,7 @@ int translate_program(run_state& run, const char* first_argument) {
     } catch (const run_stopped& stop) {
         exit_code = stop.exit_code;
     }
-    try {
-        close_run_files(run);
-    } catch (const run_stopped& stop) {  // the map's last write failed
-        exit_code = stop.exit_code;
-    }
+    close_run_files(run);
     free_statement_records(run);
     console_flush();
     return exit_code;
@@ -100,19 +106,25 @@ void translate_plain_line(run_state& run, char* line) {
     emit_line(run, line);
 }
 
+// Output and map reach their names only when both are complete, the output
+// first: a run stopped before leaves the files of an earlier run as they were.
 void finish_run(run_state& run) {
     lead_open_initend_to_end(run);
     emit_fixed_line(run, "END");
-    close_output(run);
+    complete_output(run);
     write_procedure_map(run);
+    deliver(run.output_file, run.output_name);
+    deliver(run.map_file, run.map_name);
 }
 
 void stop_run(int exit_code) { throw run_stopped{exit_code}; }
 
 void stop_with_file_error(const char* name, const char* what) {
+    console_end_line();
     console_text(name);
     console_text(" ");
     console_text(what);
     console_text("\n");
+    console_error_text(("morvale: " + file_failure_text() + "\n").c_str());
     stop_run(2);
 }

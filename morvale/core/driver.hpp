@@ -10,9 +10,11 @@
 int translate_program(run_state& run, const char* first_argument);
 
 void translate_plain_line(run_state& run, char* line);
-// The END line, the output completed and closed, the map file closed.
+// The END line, the output and the map file completed, then both delivered.
 void finish_run(run_state& run);
 // Ends the run with exit_code at once (the caller has finished what it must).
 [[noreturn]] void stop_run(int exit_code);
-// "%s open error" or "%s create error" for a start-up file, then exit code 2.
+// "%s open error" or "%s create error" for a file that cannot be used, on a
+// line of its own, the reason the platform gave on standard error, then exit
+// code 2.
 [[noreturn]] void stop_with_file_error(const char* name, const char* what);

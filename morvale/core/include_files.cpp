@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/diagnostics.hpp"
+#include "core/driver.hpp"
 #include "core/file_dialogue.hpp"
 #include "core/source_reader.hpp"
 #include "core/text.hpp"
@@ -50,6 +51,10 @@ int include_file(run_state& run, char* name) {
     }
     char resolved[RESOLVED_LIMIT + 1];
     int file = open_include(run, strip_name(name), resolved);
+    // Reading an output of this run back as source would translate what is
+    // not yet there: the run ends before either reaches its name.
+    if (file == NO_FILE && file_failure() == FILE_WRITTEN_BY_RUN)
+        stop_with_file_error(resolved, "open error");
     if (file == NO_FILE) {
         char message[RESOLVED_LIMIT + 16];
         std::snprintf(message, sizeof message, "%s open error", resolved);

@@ -98,8 +98,7 @@ int jump_to_label(run_state& run, const char* prefix, char* label, bool is_resum
     console_char('g');
     // A jump too long for one line is reported and not written.
     char line[LINE_CAPACITY] = "";
-    if (!append_to_line(run, line, prefix) ||
-        !append_to_line(run, line, is_resume ? " RESUME 65529" : " GOTO 65529"))
+    if (!append_to_line(run, line, {prefix, is_resume ? " RESUME 65529" : " GOTO 65529"}))
         return 0;
     emit_line(run, line);
     int32_t position = placeholder_position(run);

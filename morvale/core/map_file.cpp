@@ -1,8 +1,10 @@
 #include "core/map_file.hpp"
 
+#include <cerrno>
 #include <cstring>
 
 #include "core/diagnostics.hpp"
+#include "core/driver.hpp"
 #include "core/file_dialogue.hpp"
 #include "core/text.hpp"
 #include "platform/files.hpp"
@@ -17,30 +19,25 @@ bool resolve_map_name(const run_state& run, char* resolved) {
     return resolve_file_name(resolved, name, run.startup_directory, ".XMP") == 0;
 }
 
+// A map that cannot be created is no map, without a word, unless its name is
+// one that must never be written: a directory, or a file of this run (the
+// source, the output), which ends the run before anything is written.
 void open_map_file(run_state& run) {
-    char resolved[RESOLVED_LIMIT + 1];
-    if (resolve_map_name(run, resolved)) run.map_file = file_create(resolved);
+    if (!resolve_map_name(run, run.map_name)) return;
+    run.map_file = file_create(run.map_name);
+    int reason = file_failure();
+    if (run.map_file == NO_FILE &&
+        (reason == EISDIR || reason == FILE_READ_BY_RUN || reason == FILE_WRITTEN_BY_RUN))
+        stop_with_file_error(run.map_name, "create error");
 }
 
 namespace {
 
-// A failed write ends the run; the map is cut back to its last whole line and
-// closed at once, with nothing more written to it.
+// A failed write ends the run, which gives the map up.
 void flush_map_buffer(run_state& run) {
     if (run.map_fill == 0) return;
     int32_t written = file_write(run.map_file, run.map_buffer, run.map_fill);
-    for (int32_t i = written; i > 0; --i)
-        if (run.map_buffer[i - 1] == '\n') {
-            run.map_line_end = run.map_position + i;
-            break;
-        }
-    run.map_position += written;
-    if (written != run.map_fill) {
-        file_truncate(run.map_file, run.map_line_end);
-        file_close(run.map_file);
-        run.map_file = NO_FILE;
-        stop_on_file_failure("Write Error %lx %lx", written, run.map_fill);
-    }
+    if (written != run.map_fill) stop_on_file_failure("Write Error %lx %lx", written, run.map_fill);
     run.map_fill = 0;
 }
 
@@ -61,10 +58,8 @@ void write_map_text(run_state& run, const char* text) {
     }
 }
 
-void close_map_file(run_state& run) {
+void complete_map_file(run_state& run) {
     if (run.map_file == NO_FILE) return;
     put_map_byte(run, CTRL_Z);
     flush_map_buffer(run);
-    file_close(run.map_file);
-    run.map_file = NO_FILE;
 }

@@ -16,34 +16,17 @@ namespace {
 constexpr int OUTPUT_CAPACITY = OUTPUT_BLOCK + OUTPUT_RESERVE;
 constexpr char NUMBER_BLANKS[] = "      ";
 
-// A failure of the output ends the run: what the file holds is cut back to its
-// last whole line when the run stops (abandon_output). Patches reach the file
-// by offset (file_write_at, file_read_at): the file's own position stays at its
-// end for the next block, and no seek is spent.
-void fail_output(run_state& run, const char* format, long achieved, long wanted) {
-    run.output_failed = true;
-    stop_on_file_failure(format, achieved, wanted);
+// A failure of the output ends the run, which then gives the output up: the
+// file it was to replace stays as it was. Patches reach the file by offset
+// (file_write_at, file_read_at): the file's own position stays at its end for
+// the next block, and no seek is spent.
+void check_written(int32_t written, int32_t wanted) {
+    if (written != wanted) stop_on_file_failure("Write Error %lx %lx", written, wanted);
 }
 
-void check_written(run_state& run, int32_t written, int32_t wanted) {
-    if (written != wanted) fail_output(run, "Write Error %lx %lx", written, wanted);
-}
-
-// Writes the first n buffer bytes behind what the file holds and keeps the end
-// of the last whole line that reached the file; false when the write fell short.
-bool write_buffer_start(run_state& run, int32_t n, int32_t& written) {
-    written = file_write(run.output_file, run.output_buffer.get(), n);
-    for (int32_t i = written; i > 0; --i)
-        if (run.output_buffer[i - 1] == '\n') {
-            run.output_line_end = run.output_base + i;
-            break;
-        }
-    return written == n;
-}
-
+// Writes the first n buffer bytes behind what the file holds.
 void checked_buffer_write(run_state& run, int32_t n) {
-    int32_t written;
-    if (!write_buffer_start(run, n, written)) fail_output(run, "Write Error %lx %lx", written, n);
+    check_written(file_write(run.output_file, run.output_buffer.get(), n), n);
 }
 
 // "%5u": right-aligned, blank-padded; done by hand as it runs once a line.
@@ -69,9 +52,8 @@ void flush_block(run_state& run) {
 
 void append_output(run_state& run, const char* bytes, int n) {
     if (run.output_stream_mode) {
-        check_written(run, file_write(run.output_file, bytes, n), n);
+        check_written(file_write(run.output_file, bytes, n), n);
         run.output_position += n;
-        if (n > 0 && bytes[n - 1] == '\n') run.output_line_end = run.output_position;
         return;
     }
     // A line longer than the reserve is taken in pieces, so none can overrun.
@@ -127,11 +109,14 @@ void check_line_number(run_state& run) {
 }
 
 // Each jump leaves the list before its patch: a failed write of the output
-// ends the run from inside the patch.
+// ends the run from inside the patch. The emptied list goes back, so that its
+// room serves the next line's jumps.
 void place_jumps_to_next_line(run_state& run) {
     std::vector<int32_t> jumps;
     jumps.swap(run.jumps_to_next_line);
     for (int32_t position : jumps) patch_placeholder(run, position, run.line_number_text);
+    jumps.clear();
+    jumps.swap(run.jumps_to_next_line);
     run.forced_number = true;
 }
 
@@ -173,8 +158,9 @@ int emit(run_state& run, char* text, bool number_field, bool line_end) {
 }
 
 void write_back_window(run_state& run) {
-    check_written(run, file_write_at(run.output_file, run.window_base, run.patch_window.get(), PATCH_WINDOW),
-                  PATCH_WINDOW);
+    check_written(
+        file_write_at(run.output_file, run.window_base, run.patch_window.get(), PATCH_WINDOW),
+        PATCH_WINDOW);
 }
 
 // Places the window about 1024 bytes before p on a 512-byte boundary, wholly
@@ -188,7 +174,7 @@ void load_window(run_state& run, int32_t p) {
     if (base < 0) base = 0;
     run.window_base = base;
     int32_t got = file_read_at(run.output_file, base, run.patch_window.get(), PATCH_WINDOW);
-    if (got != PATCH_WINDOW) fail_output(run, "Read Error %lx %lx", got, PATCH_WINDOW);
+    if (got != PATCH_WINDOW) stop_on_file_failure("Read Error %lx %lx", got, PATCH_WINDOW);
     run.window_loaded = true;
 }
 
@@ -207,7 +193,7 @@ void patch_block_mode(run_state& run, int32_t p, const char* digits, int n) {
 }
 
 void patch_stream_mode(run_state& run, int32_t p, const char* digits, int n) {
-    check_written(run, file_write_at(run.output_file, p, digits, n), n);
+    check_written(file_write_at(run.output_file, p, digits, n), n);
 }
 
 char* allocate(run_state& run, size_t n) {
@@ -320,10 +306,10 @@ void strip_comment_text(char* text) {
     *out = 0;
 }
 
-void close_output(run_state& run) {
+void complete_output(run_state& run) {
     if (run.output_file == NO_FILE) return;
     if (run.output_stream_mode) {
-        check_written(run, file_write(run.output_file, &CTRL_Z, 1), 1);
+        check_written(file_write(run.output_file, &CTRL_Z, 1), 1);
     } else {
         run.output_buffer[run.output_fill++] = CTRL_Z;
         checked_buffer_write(run, run.output_fill);
@@ -331,27 +317,5 @@ void close_output(run_state& run) {
         run.output_fill = 0;
         if (run.window_loaded) write_back_window(run);
     }
-    file_close(run.output_file);
-    run.output_file = NO_FILE;
-    change_directory(run.startup_directory);
-}
-
-void abandon_output(run_state& run) {
-    if (run.output_file == NO_FILE) return;
-    // The lines still in the buffer go out unless the output itself failed;
-    // then the file is cut back to its last whole line, so that no torn line
-    // and no part of a lost block is left behind.
-    int32_t written;
-    if (!run.output_failed && !run.output_stream_mode && run.output_fill > 0)
-        write_buffer_start(run, run.output_fill, written);
-    int32_t intact = run.output_line_end;
-    // The patches made in the window belong to lines that stay.
-    if (run.window_loaded && intact > run.window_base) {
-        int32_t n = intact - run.window_base < PATCH_WINDOW ? intact - run.window_base : PATCH_WINDOW;
-        file_write_at(run.output_file, run.window_base, run.patch_window.get(), n);
-    }
-    file_truncate(run.output_file, intact);
-    file_close(run.output_file);
-    run.output_file = NO_FILE;
     change_directory(run.startup_directory);
 }

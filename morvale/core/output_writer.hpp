@@ -33,8 +33,6 @@ int force_line_number(run_state& run);
 int next_hundred(run_state& run);
 // Under /X: drops an apostrophe comment and every blank after the first of a run.
 void strip_comment_text(char* text);
-// Final block, patch window and Ctrl-Z; then the start-up directory is current again.
-void close_output(run_state& run);
-// A run that stops early: the lines emitted so far are written if the output
-// still works, the file is cut back to its last whole line, and it is closed.
-void abandon_output(run_state& run);
+// Final block, patch window and Ctrl-Z; then the start-up directory is current
+// again. The file stays open for its delivery (platform/files.hpp).
+void complete_output(run_state& run);

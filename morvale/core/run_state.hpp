@@ -60,13 +60,12 @@ struct run_state {
     char source_name[RESOLVED_LIMIT + 1] = "";
     char output_name[RESOLVED_LIMIT + 1] = "";
     char map_field[FIELD_LIMIT + 1] = "";  // kept so that the map can be opened again later
+    char map_name[RESOLVED_LIMIT + 1] = "";  // resolved, once the map is open
     int source_file = NO_FILE;
     int output_file = NO_FILE;
     int map_file = NO_FILE;
     char map_buffer[MAP_BLOCK];  // map bytes not yet written to the file
     int map_fill = 0;
-    int32_t map_position = 0;  // bytes written to the map file
-    int32_t map_line_end = 0;  // the end of its last whole line
 
     // Source reader: one buffer for whichever file is current (source or include).
     int current_file = NO_FILE;
@@ -105,8 +104,6 @@ struct run_state {
     std::unique_ptr<char[]> patch_window;  // PATCH_WINDOW bytes
     bool window_loaded = false;  // the window holds what was read from the file there
     int32_t window_base = 0;
-    bool output_failed = false;      // a write, read or seek of the output failed
-    int32_t output_line_end = 0;     // file offset after the last whole line in the file
 
     // Statement dispatch: the block stack.
     block_record* block_stack = nullptr;

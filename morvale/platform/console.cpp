@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <csignal>
 #include <cstring>
 
 namespace {
@@ -59,19 +58,12 @@ int read_byte() {
     }
 }
 
-void restore_terminal() {
+}  // namespace
+
+void console_restore_terminal() {
     if (console.raw) tcsetattr(0, TCSANOW, &console.saved);
     console.raw = false;
 }
-
-// A signal while the terminal is raw must not leave it raw.
-void on_signal(int signal_number) {
-    restore_terminal();
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
-}
-
-}  // namespace
 
 void console_write(const char* bytes, size_t n) {
     if (console.fill + n > CONSOLE_BUFFER) {
@@ -156,11 +148,10 @@ int console_read_key() {
         raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
-        for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, on_signal);
         console.raw = tcsetattr(0, TCSANOW, &raw) == 0;
     }
     int key = read_byte();
-    restore_terminal();
+    console_restore_terminal();
     return key;
 }
 

@@ -29,6 +29,9 @@ int console_read_line(char* answer, int capacity);
 // KEY_INPUT_ENDED once the input has ended.
 int console_read_key();
 bool console_input_is_terminal();
+// The terminal as it was before a key was read in raw mode; only makes calls a
+// signal handler may make.
+void console_restore_terminal();
 // The diagnostic question: on a terminal the top two rows are cleared and the
 // question is written on the first, the cursor going back to where it was once
 // the key is read, and the kept text is written there on a line of its own, so

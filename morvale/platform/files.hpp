@@ -19,11 +19,17 @@ void current_directory(char* result, int capacity);
 // 0 when the directory is made current on its drive, nonzero otherwise.
 int change_directory(const char* dos_path);
 
-// Handles: -1 on failure. Only regular files open, and opening never waits (a
-// FIFO or a device is refused at once). file_create empties an existing file,
-// but never one that this program is reading or writing at the moment, and
-// file_open_read refuses a file this program is writing.
+// Handles: -1 on failure, the reason then in file_failure(). Only regular files
+// are read, and opening never waits (a FIFO or a device is refused at once); a
+// file this program writes is never read.
 int file_open_read(const char* dos_name);
+// A file to be written under dos_name. Its bytes go to a temporary file, hidden
+// beside the file it will replace (or, for a target that is no regular file, an
+// unnamed one in the temporary folder), and reach the name only with
+// file_deliver, so that a run that stops first leaves the name as it was.
+// Refused: a directory, a file this program reads or writes under any name
+// (device and inode compared), a file that may not be written, a FIFO without
+// a reader.
 int file_create(const char* dos_name);
 // The bytes read, short only at the end of the file; -1 on a read error.
 int32_t file_read(int file, char* bytes, int32_t n);
@@ -34,13 +40,33 @@ int32_t file_write(int file, const char* bytes, int32_t n);
 int32_t file_read_at(int file, int32_t position, char* bytes, int32_t n);
 int32_t file_write_at(int file, int32_t position, const char* bytes, int32_t n);
 int32_t file_seek(int file, int32_t position);  // the position reached, -1 on failure
+// The last step of a created file: its temporary replaces the target at once
+// (a regular file, or the one a symbolic link names: never the link), keeping
+// the target's permissions; a target that is no regular file (a device, a
+// FIFO) gets the bytes written into it. false, the reason in file_failure(),
+// when any part fails (the copy, chmod, close, rename). The handle is closed
+// either way and no temporary is left.
+bool file_deliver(int file);
+// A created file closed without file_deliver is given up: its temporary goes,
+// its target stays as it was.
 void file_close(int file);
-// Cuts the file to length bytes; false when that fails.
-bool file_truncate(int file, int32_t length);
+// Removes the temporaries of the created files not yet delivered. Only makes
+// calls a signal handler may make.
+void file_remove_temporaries();
+
+// Why the last open, create, read, write, seek or delivery failed: an errno
+// value, or one of these.
+constexpr int FILE_NOT_REGULAR = -1;     // nothing to read from: a FIFO, a device
+constexpr int FILE_READ_BY_RUN = -2;     // the source or an include of this run
+constexpr int FILE_WRITTEN_BY_RUN = -3;  // an output of this run
+int file_failure();
+// "NAME: reason" for a message: the name as file_name_shown gives it (the DOS
+// name when it leads to no host file), the reason as the host says it.
+std::string file_failure_text();
 
 // Test seam: one failure of a read, write or seek, armed in-process by tests and
 // fuzz targets so that they reach every failure path; the program never arms it.
-enum class file_operation { read, write, seek };
+enum class file_operation { read, write, seek, deliver };
 struct file_fault {
     file_operation operation = file_operation::write;
     std::string file;          // host name it hits (last component, any case); empty: any
@@ -54,8 +80,12 @@ void clear_file_fault();
 bool file_fault_fired();
 
 // The host name of an open file as a user names it: relative to the working
-// directory (drive C:) when it lies below it, otherwise the full path.
+// directory (drive C:) when it lies below it, otherwise the full path; bytes
+// that are not printable escaped.
 std::string file_name_shown(int file);
+// A file name with its bytes that are not printable escaped as ls -b does
+// (\n, \t, \\, \ooo); the characters of valid UTF-8 stay as they are.
+std::string escaped_file_name(const std::string& name);
 
 // The host path a DOS name stands for (tests and diagnostics); empty when the
 // drive is not mapped or a directory on the way does not exist.

@@ -1,6 +1,7 @@
 #include "platform/host.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -86,10 +87,33 @@ void fill_closed_standard_descriptors() {
         if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", O_RDWR) != fd) return;
 }
 
+// A signal that ends the program (Ctrl-C at a question included) leaves the
+// terminal as it was and no temporary file: the files the run would have
+// replaced stay as they were.
+void on_stop_signal(int signal_number) {
+    console_restore_terminal();
+    file_remove_temporaries();
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
+void catch_stop_signals() {
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction action {};
+        action.sa_handler = on_stop_signal;
+        sigemptyset(&action.sa_mask);
+        // A signal the shell had ignored (nohup, a background job) stays ignored.
+        struct sigaction before {};
+        sigaction(s, nullptr, &before);
+        if (before.sa_handler != SIG_IGN) sigaction(s, &action, nullptr);
+    }
+}
+
 }  // namespace
 
 int morvale_main(int argc, char** argv) {
     fill_closed_standard_descriptors();
+    catch_stop_signals();
     std::signal(SIGPIPE, SIG_IGN);  // a closed console must not kill a translation
     // A file-size limit is a full disk: the write fails and is reported.
     std::signal(SIGXFSZ, SIG_IGN);

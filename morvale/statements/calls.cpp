@@ -65,9 +65,7 @@ const char* parameter_name(const procedure_record& procedure, int i) {
 // pass 255 characters has been reported.
 bool compose_line(run_state& run, char* line, std::initializer_list<const char*> parts) {
     line[0] = 0;
-    for (const char* part : parts)
-        if (!append_to_line(run, line, part)) return false;
-    return true;
+    return append_to_line(run, line, parts);
 }
 
 // The one-line IF's statements, its colon, and the call's own prefix behind it.
@@ -92,9 +90,8 @@ void write_statement(run_state& run, call_writer& writer, std::initializer_list<
         if (compose_line(run, line, parts)) emit_line(run, line);
         return;
     }
-    if (writer.fits) writer.fits = append_to_line(run, writer.line, writer.separator);
-    for (const char* part : parts)
-        if (writer.fits) writer.fits = append_to_line(run, writer.line, part);
+    if (writer.fits)
+        writer.fits = append_to_line(run, writer.line, writer.separator) && append_to_line(run, writer.line, parts);
     writer.separator = ": ";
 }
 

@@ -95,12 +95,9 @@ bool append_comparison(run_state& run, char* line, const char* joiner, const cha
                        const char* value) {
     bool bracket_expression = !is_one_operand(expression);
     bool bracket_value = !is_one_operand(value);
-    return append_to_line(run, line, joiner) &&
-           append_to_line(run, line, bracket_expression ? "(" : "") &&
-           append_to_line(run, line, expression) &&
-           append_to_line(run, line, bracket_expression ? ")=" : "=") &&
-           append_to_line(run, line, bracket_value ? "(" : "") && append_to_line(run, line, value) &&
-           append_to_line(run, line, bracket_value ? "))" : ")");
+    return append_to_line(run, line,
+                          {joiner, bracket_expression ? "(" : "", expression, bracket_expression ? ")=" : "=",
+                           bracket_value ? "(" : "", value, bracket_value ? "))" : ")"});
 }
 
 // " IF (e=v1) OR (e=v2) ... THEN ELSE GO TO 65529" into line; false, after the

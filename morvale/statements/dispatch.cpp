@@ -186,6 +186,15 @@ bool holds_one_line_if(const char* text) {
     return false;
 }
 
+// The statements in front of the colon at index colon are written as a line of
+// their own; the text after it is returned, or text whole when colon is below 1.
+char* write_leading_statements(run_state& run, char* text, int colon) {
+    if (colon < 1) return text;
+    text[colon] = 0;
+    emit_line(run, text);
+    return text + colon + 1;
+}
+
 // The statements in front of a call are written first as a line of their own,
 // unless they hold a one-line IF: the call belongs to that IF and is written
 // into its line.
@@ -199,7 +208,7 @@ void translate_call_line(run_state& run, char* line, int length, char* keyword) 
         }
         line[colon] = ':';
     }
-    call_statement(run, nullptr, split_leading_statements(run, line, length), keyword);
+    call_statement(run, nullptr, write_leading_statements(run, line, colon), keyword);
 }
 
 }  // namespace
@@ -215,23 +224,24 @@ void translate_bracket_line(run_state& run, char* line, int length) {
 }
 
 char* split_leading_statements(run_state& run, char* text, int length) {
-    int colon = find_last_outside(text, ':', length - 1);
-    if (colon < 1) return text;
-    text[colon] = 0;
-    emit_line(run, text);
-    return text + colon + 1;
+    return write_leading_statements(run, text, find_last_outside(text, ':', length - 1));
 }
 
-bool append_to_line(run_state& run, char* line, const char* tail) {
+bool append_to_line(run_state& run, char* line, std::initializer_list<const char*> tails) {
     size_t have = std::strlen(line);
-    size_t add = std::strlen(tail);
-    if (have + add > LINE_CAPACITY - 1) {
-        report_error(run, "Translated line too long");
-        return false;
+    for (const char* tail : tails) {
+        size_t add = std::strlen(tail);
+        if (have + add > LINE_CAPACITY - 1) {
+            report_error(run, "Translated line too long");
+            return false;
+        }
+        std::memcpy(line + have, tail, add + 1);
+        have += add;
     }
-    std::memcpy(line + have, tail, add + 1);
     return true;
 }
+
+bool append_to_line(run_state& run, char* line, const char* tail) { return append_to_line(run, line, {tail}); }
 
 void free_statement_records(run_state& run) {
     free_block_stack(run);

@@ -1,6 +1,8 @@
 // Statement dispatch: the entry for every line whose last character is ']'.
 #pragma once
 
+#include <initializer_list>
+
 #include "core/run_state.hpp"
 
 // line holds length characters, the final ']' included; it is edited in place.
@@ -9,7 +11,9 @@ void translate_bracket_line(run_state& run, char* line, int length);
 // their own and returns the text after it; returns text whole when there is no
 // such colon, or only one at index 0.
 char* split_leading_statements(run_state& run, char* text, int length);
-// Appends tail to a line held in the driver's buffer. A line that would pass
-// 255 characters is reported ("Translated line too long") and left as it was:
-// false is returned and nothing is written past the buffer.
+// Appends each of tails to a line held in the driver's buffer. A tail that
+// would take the line past 255 characters is reported ("Translated line too
+// long") and left off, with those behind it: false is returned and nothing is
+// written past the buffer.
+bool append_to_line(run_state& run, char* line, std::initializer_list<const char*> tails);
 bool append_to_line(run_state& run, char* line, const char* tail);

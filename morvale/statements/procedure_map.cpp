@@ -12,14 +12,9 @@
 
 namespace {
 
-// The map's start-up open is tried once more, as the dialogue made it, but a
-// file that exists by now is left alone: at start-up creating it would have
-// emptied it, so that failed only because the run had it open, as with
-// PROG,OUT,OUT.BAS, and the output program must not become the map.
+// The map's start-up open is tried once more, as the dialogue made it.
 void reopen_map_file(run_state& run) {
-    char resolved[RESOLVED_LIMIT + 1];
-    if (resolve_map_name(run, resolved) && host_path(resolved, false).empty())
-        run.map_file = file_create(resolved);
+    open_map_file(run);
     change_directory(run.startup_directory);
 }
 
@@ -50,6 +45,6 @@ int write_procedure_map(run_state& run) {
     console_text("Writing Procedure Cross Reference\r\n");
     write_map_text(run, "DECLARE  FIRST    LAST  TY NAME\n");
     write_map_lines(run);
-    close_map_file(run);
+    complete_map_file(run);
     return 0;
 }

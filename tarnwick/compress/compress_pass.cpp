@@ -110,8 +110,7 @@ void compress_line() {
 }
 
 void compress_every_line() {
-    while (!input_at_end()) {
-        read_program_line();
+    while (read_next_program_line()) {
         state.content_end = state.raw_length;
         trim_line();
         compress_line();

@@ -43,7 +43,9 @@ void place_text(const char* digits, int digits_length, const char* text, int len
     if (!may_join) write_output_line();
     if (out.output_length == 0) {
         if (!unnumbered) append(digits, digits_length);
-        append(" ", 1);
+        // A line that is too long with the blank after its number goes without
+        // it, as the expanded program has it (10PRINT is line 10, PRINT).
+        if (unnumbered || digits_length + 1 + length <= OUTPUT_LINE_LIMIT) append(" ", 1);
     } else {
         append(":", 1);
     }

@@ -78,8 +78,15 @@ int compress_statement(char* text, int length, bool& flush_after) {
             break;
         } else if (is_letter(c)) {
             int q = name_end(text, p, length);
-            if (starts_statement && spells(text, p, q, "REM")) {
-                cut = p;
+            if (spells(text, p, q, "REM")) {
+                if (starts_statement) {
+                    cut = p;
+                    break;
+                }
+                // Where no statement starts it is the original's syntax error,
+                // kept as it is; but it still starts a remark that runs to the
+                // end of the line, and would take in whatever was joined behind.
+                flush_after = true;
                 break;
             }
             if (spells(text, p, q, "IF")) flush_after = true;

@@ -60,6 +60,14 @@ const command_entry COMMANDS[] = {
      "THEN, ELSE, ON ... GOTO/GOSUB, RESTORE, RESUME, RUN, RETURN and ERL line\n"
      "number follows its line. A number that names no line stays and is reported\n"
      "as FILE:LINE: undefined line N. The output is the program as text, CR LF.\n"},
+    {"html", HTML_OPTION, false, NO_OPTIONS, "tarnwick html [-o OUT] FILE",
+     "Writes the BASIC program FILE as one self-contained HTML page to read in a\n"
+     "browser: every line as read, every line number a GOTO, GOSUB, THEN, ELSE, ON,\n"
+     "RESUME, RESTORE, RETURN, RUN or ERL names a link to its line, every line\n"
+     "that is named the list of the lines that name it, the lines named but\n"
+     "missing listed at the top, indexes of the line numbers, data names and\n"
+     "reserved words (as the lines, names and words reports), and a picture of\n"
+     "the subroutines and the main program with the GOSUBs and GOTOs between them.\n"},
 };
 
 const char COMMON_HELP[] =
@@ -216,8 +224,8 @@ const char COMMANDS_HELP[] =
     "  words    [-o OUT] FILE...      the reserved-word cross-reference\n"
     "  compress [-o OUT] [--remove-unreferenced] FILE\n"
     "                                 the program compressed\n"
-    "  renumber [-o OUT] [--start N] [--step N] [--from N] FILE\n"
-    "                                 the program renumbered, as RENUM does it\n"
+    "  renumber [-o OUT] [--start N] [--step N] [--from N] FILE  as RENUM does it\n"
+    "  html     [-o OUT] FILE         the program as a page to read in a browser\n"
     "  expand and compress also take --renumber [--step N]: the program is\n"
     "  renumbered first, so that every statement gets a number of its own.\n";
 
@@ -225,7 +233,7 @@ int command_main(const std::vector<std::string>& args) {
     const command_entry* command = args.empty() ? nullptr : find_command(args[0]);
     if (!command) {
         std::cerr << "tarnwick: unknown command: " << (args.empty() ? "" : args[0]) << "\n"
-                  << "usage: tarnwick [host options] [expand|lines|names|words|compress|renumber] ...\n";
+                  << "usage: tarnwick [host options] [expand|lines|names|words|compress|renumber|html] ...\n";
         return BAD_COMMAND_LINE;
     }
     command_request request;

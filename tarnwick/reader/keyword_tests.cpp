@@ -42,6 +42,15 @@ bool keyword_test(const keyword& k, int x) {
 
 }  // namespace
 
+bool continues_name(int p) {
+    const char* b = state.line_buffer;
+    int q = p - 1;
+    while (q >= 1 && b[q] >= '0' && b[q] <= '9') --q;
+    if (q < 1) return false;
+    char c = b[q];
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.';
+}
+
 bool if_test(int position) { return keyword_test(IF_KEYWORD, position); }
 bool rem_test(int position) { return keyword_test(REM_KEYWORD, position); }
 bool data_test(int position) { return keyword_test(DATA_KEYWORD, position); }

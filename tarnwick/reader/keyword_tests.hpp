@@ -10,3 +10,7 @@
 bool if_test(int position);
 bool rem_test(int position);
 bool data_test(int position);
+
+// Whether the letter at p continues a name (SCOREM, XDATA, A1REM): the
+// interpreter reads REM or DATA there as part of the name, not as a keyword.
+bool continues_name(int position);

@@ -1,13 +1,13 @@
 #include "reader/line_reader.hpp"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "platform/files.hpp"
 #include "platform/screen.hpp"
 #include "reader/detokenizer.hpp"
+#include "reader/line_breaks.hpp"
 #include "reader/line_record.hpp"
 #include "shell/errors.hpp"
 #include "shell/format_check.hpp"
@@ -65,12 +65,14 @@ void open_tokenized_program() {
     start_detokenizer(tokenized, byte_source{fill_from_input, nullptr});
 }
 
-// A rebuilt line that would pass 253 characters: the line, the text that did
+static_assert(TOKENIZED_LINE_LIMIT <= LISTED_LINE_LIMIT, "a rebuilt line fits the line buffer");
+
+// A rebuilt line that would pass its limit: the line, the text that did
 // not fit and the two messages, then the end of the run.
 [[noreturn]] void tokenized_line_too_long() {
     screen_newline();
     screen_print_line(std::string_view(tokenized.line, static_cast<size_t>(tokenized.line_length)));
-    screen_print_line(std::string_view(tokenized.pending,
+    screen_print_line(std::string_view(pending_text(tokenized),
                                        static_cast<size_t>(pending_text_length(tokenized))));
     for (const char* message : LINE_TOO_LONG_MESSAGES) screen_print_line(message);
     state.stop_text = LINE_TOO_LONG_MESSAGES[0];
@@ -88,29 +90,6 @@ void read_tokenized_line() {
     tokenized_line_too_long();
 }
 
-// Bytes that end or change a text line: CR, LF, NUL and Ctrl-Z.
-bool is_special(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return u <= CTRL_Z && (u == '\r' || u == '\n' || u == '\0' || u == CTRL_Z);
-}
-
-// How many of the first `available` bytes at from are ordinary. Eight bytes
-// are passed at once while none is at or below Ctrl-Z: a word w holds such a
-// byte exactly when (w - 27 in every byte) & ~w has a high bit set.
-int ordinary_run(const char* from, int available) {
-    constexpr uint64_t EVERY_BYTE = 0x0101010101010101;
-    int n = 0;
-    for (;;) {
-        for (uint64_t word; n + 8 <= available; n += 8) {
-            std::memcpy(&word, from + n, 8);
-            if ((word - (CTRL_Z + 1) * EVERY_BYTE) & ~word & 0x80 * EVERY_BYTE) break;
-        }
-        while (n < available && static_cast<unsigned char>(from[n]) > CTRL_Z) ++n;
-        if (n == available || is_special(from[n])) return n;
-        ++n;  // a tab or another control byte that is part of the line
-    }
-}
-
 void read_text_line() {
     state.rest_of_line = input.cut;
     input.cut = false;
@@ -119,7 +98,7 @@ void read_text_line() {
         // The ordinary bytes up to the next special one are copied at once.
         const char* from = input.bytes + input.position;
         int available = std::min(input.length - input.position, LINE_LIMIT - n);
-        int plain = ordinary_run(from, available);
+        int plain = static_cast<int>(bytes_before_line_break(from, available));
         std::memcpy(state.line_buffer + n + 1, from, static_cast<size_t>(plain));
         n += plain;
         input.position += plain;
@@ -141,6 +120,28 @@ void read_text_line() {
     input.cut = n == LINE_LIMIT && byte_ready();
 }
 
+// No line is left: file 1 has no more bytes (or Ctrl-Z has ended it), or the
+// detokenizer has delivered the last line.
+bool input_at_end() {
+    return is_tokenized() ? state.reader_status == READER_PROGRAM_ENDED : !byte_ready();
+}
+
+void read_program_line() {
+    if (is_tokenized())
+        read_tokenized_line();
+    else
+        read_text_line();
+}
+
+// The interpreter's LOAD skips an empty line and a line of blanks and tabs
+// only, and reads on; so does the reader. The line end behind a line of 255
+// characters (or a NUL behind that) comes as an empty line too.
+bool skipped_as_load_skips() {
+    for (int p = 1; p <= state.raw_length; ++p)
+        if (state.line_buffer[p] != ' ' && state.line_buffer[p] != '\t') return false;
+    return true;
+}
+
 }  // namespace
 
 void start_line_reader() {
@@ -151,13 +152,10 @@ void start_line_reader() {
     if (is_tokenized()) open_tokenized_program();
 }
 
-bool input_at_end() {
-    return is_tokenized() ? state.reader_status == READER_PROGRAM_ENDED : !byte_ready();
-}
-
-void read_program_line() {
-    if (is_tokenized())
-        read_tokenized_line();
-    else
-        read_text_line();
+bool read_next_program_line() {
+    while (!input_at_end()) {
+        read_program_line();
+        if (!skipped_as_load_skips()) return true;
+    }
+    return false;
 }

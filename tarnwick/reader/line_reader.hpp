@@ -12,9 +12,6 @@
 #pragma once
 
 void start_line_reader();
-// The reading pass's read_line, named apart from the keyboard's read_line()
-// (shell/keys.hpp).
-void read_program_line();
-// No line is left: file 1 has no more bytes (or Ctrl-Z has ended it), or the
-// detokenizer has delivered the last line.
-bool input_at_end();
+// Reads the next line that the interpreter's LOAD would not skip (an empty
+// line, or one of blanks and tabs only); false when no such line is left.
+bool read_next_program_line();

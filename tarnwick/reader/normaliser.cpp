@@ -64,39 +64,12 @@ int squeeze_blanks(int p) {
     return kept + 1;
 }
 
-// Whether the letter at p continues a name (SCOREM, XDATA, A1REM): the
-// interpreter reads REM or DATA there as part of the name, not as a keyword.
-// Stopping there would leave the rest of the line in lower case, where a later
-// IF is no longer seen and its statements would be split off.
-bool continues_name(int p) {
-    const char* b = state.line_buffer;
-    int q = p - 1;
-    while (q >= 1 && b[q] >= '0' && b[q] <= '9') --q;
-    if (q < 1) return false;
-    char c = b[q];
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.';
-}
-
 // Upper-cases the letters of a keyword found at p, so that the statement
 // scanner sees it as the keyword; what follows it keeps its case.
 void upper_case_keyword(int p, int length) {
     char* b = state.line_buffer;
     for (int q = p; q < p + length && q <= state.raw_length; ++q)
         if (b[q] >= 'a' && b[q] <= 'z') b[q] = static_cast<char>(b[q] - ('a' - 'A'));
-}
-
-// The colon that ends a DATA statement starting at p (outside its quoted
-// items), or 0 when the statement runs to the end of the line. An item's
-// literal left open runs to the end of the line, as the interpreter reads it.
-int data_statement_end(int p) {
-    for (int q = p; q <= state.raw_length; ++q) {
-        if (state.line_buffer[q] == ':') return q;
-        if (state.line_buffer[q] == '"') {
-            q = closing_quote(q);
-            if (q == 0) return 0;
-        }
-    }
-    return 0;
 }
 
 // The bytes the walk leaves as they are: printable up to 'z' except quotes,
@@ -116,6 +89,17 @@ constexpr int REM_LENGTH = 3;
 constexpr int DATA_LENGTH = 4;
 
 }  // namespace
+
+int data_statement_end(int p) {
+    for (int q = p; q <= state.raw_length; ++q) {
+        if (state.line_buffer[q] == ':') return q;
+        if (state.line_buffer[q] == '"') {
+            q = closing_quote(q);
+            if (q == 0) return 0;
+        }
+    }
+    return 0;
+}
 
 void normalise_line() {
     char* b = state.line_buffer;

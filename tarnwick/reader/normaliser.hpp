@@ -8,6 +8,11 @@
 #pragma once
 
 void normalise_line();
+// The colon that ends a DATA statement whose items start at p (outside their
+// quoted items), or 0 when the statement runs to the end of the line. An
+// item's literal left open runs to the end of the line, as the interpreter
+// reads it.
+int data_statement_end(int p);
 // Sets content_end to the last non-blank position; a blank line is
 // input-program error 3.
 void trim_line();

@@ -21,6 +21,9 @@ constexpr int PROGRESS_COLUMN = 29;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+line_watcher watcher = nullptr;
+char line_as_read[LISTED_LINE_LIMIT];
+
 // The progress digits last drawn, and the screen as they left it.
 struct progress_shown {
     long changes = -1;
@@ -30,12 +33,9 @@ struct progress_shown {
 };
 
 void read_every_line() {
-    while (!input_at_end()) {
-        read_program_line();
-        // The interpreter's LOAD skips an empty line and reads on; so does
-        // the reader (also after a line of 255 characters, whose line end or
-        // a NUL behind it comes as an empty line).
-        if (state.raw_length == 0) continue;
+    while (read_next_program_line()) {
+        if (watcher) std::memcpy(line_as_read, state.line_buffer + 1, static_cast<size_t>(state.raw_length));
+        const int length_as_read = state.raw_length;
         normalise_line();
         trim_line();
         take_line_number();
@@ -43,6 +43,7 @@ void read_every_line() {
             show_progress();
             split_statements();
         }
+        if (watcher) watcher(std::string_view(line_as_read, static_cast<size_t>(length_as_read)));
     }
 }
 
@@ -61,6 +62,8 @@ void reading_pass() {
     flush_expanded_program();
 }
 
+void watch_lines(line_watcher w) { watcher = w; }
+
 void take_line_number() {
     const char* b = state.line_buffer;
     state.statement_start = 0;
@@ -77,7 +80,13 @@ void take_line_number() {
     }
     if (number > MAX_LINE_NUMBER) input_program_error(1);
     // Written from its value: no leading zeros, as in the expanded program.
-    set_line_digits(number);
+    // Digits that have none are taken as they stand.
+    if (p > s && b[s] != '0') {
+        std::memcpy(state.line_digits, b + s, static_cast<size_t>(p - s));
+        state.line_digits_length = p - s;
+    } else {
+        set_line_digits(number);
+    }
     state.current_line_key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
     if (expanding() && state.previous_line_key >= state.current_line_key) input_program_error(5);
     state.previous_line_key = state.current_line_key;

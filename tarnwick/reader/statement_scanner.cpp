@@ -8,6 +8,7 @@
 #include "reader/expanded_writer.hpp"
 #include "reader/keyword_tests.hpp"
 #include "reader/line_record.hpp"
+#include "reader/normaliser.hpp"
 #include "reader/reading_pass.hpp"
 #include "shell/errors.hpp"
 #include "shell/run_state.hpp"
@@ -15,8 +16,11 @@
 
 namespace {
 
-// The bytes that end or change a statement: quotes, the apostrophe, the colon.
-constexpr byte_set STATEMENT_BREAKS = make_byte_set("\"':");
+constexpr int DATA_LENGTH = 4;
+
+// The bytes that end or change a statement: quotes, the apostrophe, the colon,
+// and the letters that may begin REM or DATA.
+constexpr byte_set STATEMENT_BREAKS = make_byte_set("\"':RD");
 
 bool at_most_blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
@@ -99,8 +103,14 @@ void split_statements() {
             // left open: it runs to the end of the line, as the interpreter reads it.
             int q = next_quote(p, e);
             p = q == 0 ? e + 1 : q + 1;
-        } else if (c == '\'') {
-            p = e + 1;  // the remark belongs to the statement before it
+        } else if (c == '\'' || (c == 'R' && rem_test(p) && !continues_name(p))) {
+            // A remark, wherever a keyword can stand, belongs to the statement
+            // before it and runs to the end of the line: a colon in it is text.
+            p = e + 1;
+        } else if (c == 'D' && data_test(p) && !continues_name(p)) {
+            // DATA items, a REM among them too, run to the colon that ends them.
+            int end = data_statement_end(p + DATA_LENGTH);
+            p = end == 0 || end > e ? e + 1 : end;
         } else if (c == ':') {
             if (p > s) {
                 take_statement(s, p - 1);

@@ -27,7 +27,7 @@ int32_t new_number_of[MAX_LINE_NUMBER + 1];
 int32_t old_number_of[MAX_LINE_NUMBER + 1];
 
 struct raw_line {
-    char text[LINE_LIMIT];
+    char text[LISTED_LINE_LIMIT];
     int length;
 };
 
@@ -46,9 +46,7 @@ void read_from_start() {
 
 // Reads, normalises and numbers the next line; false at the end of the input.
 bool take_next_line() {
-    if (input_at_end()) return false;
-    read_program_line();
-    if (state.raw_length == 0) return false;
+    if (!read_next_program_line()) return false;
     std::memcpy(raw.text, state.line_buffer + 1, static_cast<size_t>(state.raw_length));
     raw.length = state.raw_length;
     normalise_line();
@@ -100,23 +98,6 @@ void choose_new_numbers(const renumber_settings& settings) {
         }
         old_number_of[new_number_of[n]] = static_cast<int32_t>(n);
     }
-}
-
-bool preceded_by(const char* b, int& p, const char* word) {
-    int n = static_cast<int>(std::strlen(word));
-    while (p >= 1 && b[p] == ' ') --p;
-    if (p < n || std::memcmp(b + p - n + 1, word, static_cast<size_t>(n)) != 0) return false;
-    p -= n;
-    return true;
-}
-
-// ON ERROR GOTO 0 switches error trapping off: its 0 names no line, and the
-// interpreter does not report it.
-bool switches_trapping_off(const line_number_use& use) {
-    int p = use.position - 1;
-    const char* b = state.line_buffer;
-    return use.number == 0 && preceded_by(b, p, "GOTO") && preceded_by(b, p, "ERROR") &&
-           preceded_by(b, p, "ON");
 }
 
 // The first pass has taken every line's number; this one writes the line with

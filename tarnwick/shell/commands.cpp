@@ -1,5 +1,7 @@
 #include "shell/commands.hpp"
 
+#include "html/page_model.hpp"
+#include "html/page_writer.hpp"
 #include "platform/files.hpp"
 #include "platform/printer_port.hpp"
 #include "platform/work_directory.hpp"
@@ -30,6 +32,8 @@ const char* result_file(int menu_option) {
             return COMPRESSED_FILE;
         case RENUMBER_OPTION:
             return RENUMBERED_FILE;
+        case HTML_OPTION:
+            return PAGE_FILE;
         default:
             return PRINTER_FILE;
     }
@@ -115,13 +119,18 @@ command_outcome outcome_of(const program_run& run, run_end_kind ending) {
     return program_fault(run, line_met(), state.stop_text.empty() ? "RUN ENDED" : state.stop_text);
 }
 
+// The run mode the menu gives an option (the html run sets each of its own).
+int run_mode_of(int menu_option) {
+    return menu_option == 1 ? 1 : menu_option == 3 || menu_option == 4 ? menu_option : 2;
+}
+
 // The menu's answers for the option, given without a menu.
-void answer_menu(const program_run& run, int menu_option) {
+void answer_menu(const program_run& run, int menu_option, int run_mode) {
     initialise();
     state.unattended = true;
     state.work_drive = run.work_dir + "/";
     state.menu_option = menu_option;
-    state.run_mode = menu_option == 1 ? 1 : menu_option == 3 || menu_option == 4 ? menu_option : 2;
+    state.run_mode = run_mode;
     state.remove_unreferenced = run.request.remove_unreferenced;
     if (menu_option >= 2 && menu_option <= 4) prepare_printer();
     prepare_reference_tables(state.run_mode);
@@ -138,9 +147,10 @@ command_outcome open_program(const std::string& input) {
 
 // One run of an option on input; state.input_file_spec is the name the run
 // shows (the renumbered copy is read under the program's own name).
-command_outcome run_option(program_run& run, int menu_option, const std::string& input) {
+command_outcome run_option(program_run& run, int menu_option, const std::string& input,
+                           int run_mode) {
     try {
-        answer_menu(run, menu_option);
+        answer_menu(run, menu_option, run_mode);
         command_outcome opened = open_program(input);
         if (opened.status != COMMAND_DONE) return opened;
         if (menu_option == RENUMBER_OPTION)
@@ -164,8 +174,23 @@ command_outcome with_warnings(const program_run& run, command_outcome outcome) {
     return outcome;
 }
 
+command_outcome run_option(program_run& run, int menu_option, const std::string& input) {
+    return run_option(run, menu_option, input, run_mode_of(menu_option));
+}
+
+// The html run's three collections, one pass each; the last writes the page.
+command_outcome make_page(program_run& run) {
+    start_page(run.path);
+    command_outcome outcome;
+    for (int run_mode = 2; run_mode <= 4 && outcome.status == COMMAND_DONE; ++run_mode)
+        outcome = run_option(run, HTML_OPTION, run.path, run_mode);
+    end_page();
+    return outcome;
+}
+
 command_outcome process_file(program_run& run) {
     renumbered = renumber_report{};
+    if (run.request.menu_option == HTML_OPTION) return make_page(run);
     if (run.request.menu_option != RENUMBER_OPTION && !run.request.renumber_first)
         return run_option(run, run.request.menu_option, run.path);
     command_outcome outcome = run_option(run, RENUMBER_OPTION, run.path);
@@ -181,7 +206,8 @@ command_outcome process_file(program_run& run) {
 command_outcome run_command(const command_request& request) {
     std::string work_dir;
     if (!work_directory_create(
-            {EXPANDED_FILE, COMPRESSED_FILE, RENUMBERED_FILE, XREF_FILE_NAME, PRINTER_FILE}, work_dir))
+            {EXPANDED_FILE, COMPRESSED_FILE, RENUMBERED_FILE, XREF_FILE_NAME, PRINTER_FILE, PAGE_FILE},
+            work_dir))
         return file_failure();
     files_use_host_paths(true);
     printer_use_path(work_dir + "/" + PRINTER_FILE);

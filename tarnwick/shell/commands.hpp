@@ -11,7 +11,7 @@
 #include "renumber/renumber_pass.hpp"
 
 struct command_request {
-    int menu_option = 0;  // 1 expand, 2 lines, 3 names, 4 words, 5 compress, or RENUMBER_OPTION
+    int menu_option = 0;  // 1 expand, 2 lines, 3 names, 4 words, 5 compress, RENUMBER_OPTION, HTML_OPTION
     bool remove_unreferenced = false;
     // Expand or compress the program renumbered first (renumbering.step apart).
     bool renumber_first = false;

@@ -19,7 +19,10 @@
 // numbers compare as signed 16-bit integers; EMPTY_KEY is no line.
 constexpr int16_t EMPTY_KEY = -32768;
 
-constexpr int LINE_LIMIT = 255;       // longest line the reader delivers
+constexpr int LINE_LIMIT = 255;       // longest text line the reader delivers
+// The longest line rebuilt from a tokenized program, whose listing may pass
+// what a text line holds; its statements are written only where they fit.
+constexpr int LISTED_LINE_LIMIT = 2560;
 constexpr int STATEMENT_LIMIT = 255;  // longest numbered statement written
 
 constexpr int INPUT_FILE = 1;
@@ -29,6 +32,11 @@ constexpr int XREF_FILE = 3;
 // The run of the renumber command, which no menu offers: the line pass of the
 // line-number cross reference, noting where each line number stands.
 constexpr int RENUMBER_OPTION = 6;
+// The run of the html command, which no menu offers either: three passes, the
+// line-number, data-name and reserved-word collections (run modes 2, 3, 4),
+// each entering its report's entries in the page instead of printing them; the
+// first also notes each line as read and where its line numbers stand.
+constexpr int HTML_OPTION = 7;
 
 struct run_state {
     // A run without screen and keyboard (a command): a failure that would ask
@@ -40,7 +48,7 @@ struct run_state {
     std::string stop_text;
 
     // The menu answers.
-    int menu_option = 0;  // 1 to 5, or RENUMBER_OPTION
+    int menu_option = 0;  // 1 to 5, RENUMBER_OPTION or HTML_OPTION
     int run_mode = 0;     // 1 expand, 2 line numbers (also option 5), 3 data names, 4 reserved words
     bool listing_wanted = false;
     bool remove_unreferenced = false;
@@ -77,11 +85,11 @@ struct run_state {
     // The current line of the reading pass (and of the compress pass), with
     // positions counted from 1 as the columns of a BASIC line are (index 0 is
     // not used), and the statement being handed on, from index 0.
-    char line_buffer[LINE_LIMIT + 2];  // room for the closing quote the normaliser adds
+    char line_buffer[LISTED_LINE_LIMIT + 2];  // room for the closing quote the normaliser adds
     int raw_length;
     int content_end;
     int statement_start;  // 0: the line has been handed on completely
-    char statement_text[STATEMENT_LIMIT + 1];
+    char statement_text[LISTED_LINE_LIMIT + 1];
     int statement_length;
     int statement_position;  // where statement_text stands in line_buffer
     char line_digits[8];

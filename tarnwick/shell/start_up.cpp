@@ -1,6 +1,8 @@
 #include "shell/start_up.hpp"
 
 #include "compress/compress_pass.hpp"
+#include "html/page_model.hpp"
+#include "html/page_writer.hpp"
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
 #include "platform/printer_port.hpp"
@@ -103,12 +105,17 @@ run_end_kind ending_of(Part part) {
 void process_program() {
     create_work_file();
     show_processing_line();
+    const bool page_lines = state.menu_option == HTML_OPTION && state.run_mode == 2;
+    watch_lines(page_lines ? take_page_line : nullptr);
     reading_pass();
     run_summary();
-    // The compress pass sends its listing itself and leaves the printer as it is.
+    // The compress pass sends its listing itself and leaves the printer as it is;
+    // the html run writes its page once its last pass has collected.
     if (state.menu_option == 5)
         compress_pass(referenced_line_keys());
-    else
+    else if (state.menu_option == HTML_OPTION && state.run_mode == 4)
+        write_page();
+    else if (state.menu_option != HTML_OPTION)
         printer_reset();
 }
 
@@ -116,10 +123,16 @@ void run_summary() {
     screen_clear();
     if (state.run_mode == 2) {
         sort_line_number_table();
-        if (state.menu_option != 5) print_line_number_report();
+        if (state.menu_option == HTML_OPTION)
+            take_page_index();
+        else if (state.menu_option != 5)
+            print_line_number_report();
     } else if (state.run_mode >= 3) {
         if (state.run_mode == 3) sort_data_name_table();
-        print_name_report();
+        if (state.menu_option == HTML_OPTION)
+            take_page_index();
+        else
+            print_name_report();
     }
     screen_newline();
     state.finish_time = clock_time_of_day();

@@ -14,9 +14,11 @@ namespace {
 constexpr int LINE_KEY_OFFSET = 32767;
 
 // The words after which the interpreter reads numbers as line numbers, as its
-// tokenizer stores them (GOTO 100, ON X GOSUB 10,20, IF ERL=100 THEN 200).
+// tokenizer stores them (GOTO 100, ON X GOSUB 10,20, IF ERL=100 THEN 200,
+// LIST 100-200, DELETE-1180); its RENUM renumbers every one of them.
 constexpr std::string_view LINE_NUMBER_KEYWORDS[] = {
-    "GOTO", "GOSUB", "RESUME", "THEN", "ELSE", "ERL", "RESTORE", "RETURN", "RUN",
+    "GOTO", "GOSUB", "RESUME", "THEN", "ELSE", "ERL",   "RESTORE", "RETURN",
+    "RUN",  "LIST",  "LLIST",  "EDIT", "AUTO", "DELETE", "RENUM",
 };
 
 // Between a keyword and its line numbers, and between the numbers of a list,
@@ -35,13 +37,14 @@ constexpr long LAST_FOUR_DIGITS = 6552;
 // (`raw`), the working copy with only words left (`text`), and the state of
 // the word loop.
 struct statement_scan {
-    char raw[NAME_LIMIT + 1];
-    char text[NAME_LIMIT + 1];
+    char raw[LISTED_LINE_LIMIT + 1];
+    char text[LISTED_LINE_LIMIT + 1];
     int length;
     int position;
     int16_t line_key;
     bool line_numbers_follow;  // digits here are a line number
     bool after_erl;            // ... that ERL is compared with
+    std::string_view keyword;  // the keyword that made them line numbers
     bool numbers_follow;       // digits here are a number, not plain characters
     int number_end;            // where the last number read ended, -1 for none
 };
@@ -311,18 +314,20 @@ void enter_reference(run_state& run, const statement_scan& s, int slot, int16_t 
     if (run.menu_option != 5) write_reference_record(key, s.line_key);
 }
 
-// A renumber run notes where the number stands in the line instead.
-void note_line_number(const run_state& run, int start, int end, long number) {
+// Where the number stands in the line, for a renumber or an html run.
+void note_line_number(const run_state& run, int start, int end, long number, std::string_view keyword) {
     if (line_numbers_used.count == LINE_NUMBER_USES) return;
     line_numbers_used.uses[line_numbers_used.count++] = {run.statement_position + start, end - start,
-                                                         number};
+                                                         number, keyword};
 }
 
 // The line number the statement holds from start to end.
 void record_line_number(run_state& run, const statement_scan& s, long number, int start, int end,
                         bool by_erl) {
     if (run.run_mode != 2) return;
-    if (run.menu_option == RENUMBER_OPTION) return note_line_number(run, start, end, number);
+    if (run.menu_option == RENUMBER_OPTION || run.menu_option == HTML_OPTION)
+        note_line_number(run, start, end, number, by_erl ? "ERL" : s.keyword);
+    if (run.menu_option == RENUMBER_OPTION) return;
     auto key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
     if (by_erl) xref.named_by_erl[key + 32768] = true;
     enter_reference(run, s, line_number_slot(key), key);
@@ -330,6 +335,9 @@ void record_line_number(run_state& run, const statement_scan& s, long number, in
 
 // A data name (run mode 3) or a reserved word in its table row (run mode 4).
 void record_word(run_state& run, const statement_scan& s, std::string_view word, int reserved_row) {
+    // A name longer than a table entry holds (a rebuilt line may pass 255
+    // characters) is entered by its first characters.
+    word = word.substr(0, NAME_LIMIT);
     int slot = reserved_row;
     if (run.run_mode == 3) {
         slot = data_name_slot(word);
@@ -340,10 +348,12 @@ void record_word(run_state& run, const statement_scan& s, std::string_view word,
     enter_reference(run, s, slot, static_cast<int16_t>(slot - LINE_KEY_OFFSET));
 }
 
-bool is_line_number_keyword(std::string_view word) {
+// The keyword as the table holds it (so that it outlives the statement), or
+// an empty view when the word is none of them.
+std::string_view line_number_keyword(std::string_view word) {
     for (std::string_view k : LINE_NUMBER_KEYWORDS)
-        if (word == k) return true;
-    return false;
+        if (word == k) return k;
+    return {};
 }
 
 // The line numbers at the scan position, where a keyword has made numbers line
@@ -409,7 +419,9 @@ void scan_word(run_state& run, statement_scan& s) {
     const bool glued = s.position == s.number_end;
     std::string_view word = next_word(s);
     if (word == "GO") word = wide_jump_keyword(s);
-    s.line_numbers_follow = is_line_number_keyword(word);
+    std::string_view keyword = line_number_keyword(word);
+    s.line_numbers_follow = !keyword.empty();
+    if (s.line_numbers_follow) s.keyword = keyword;
     s.after_erl = word == "ERL";
     if (word == "REM" || word == "DATA") skip_remark_or_data(s, word);
     word_match match = classify_word(xref.reserved, word);
@@ -429,15 +441,35 @@ void scan_word(run_state& run, statement_scan& s) {
 
 line_number_list line_numbers_used;
 
+namespace {
+
+bool preceded_by(const char* b, int& p, const char* word) {
+    int n = static_cast<int>(std::strlen(word));
+    while (p >= 1 && b[p] == ' ') --p;
+    if (p < n || std::memcmp(b + p - n + 1, word, static_cast<size_t>(n)) != 0) return false;
+    p -= n;
+    return true;
+}
+
+}  // namespace
+
+bool switches_trapping_off(const line_number_use& use) {
+    int p = use.position - 1;
+    const char* b = state.line_buffer;
+    return use.number == 0 && preceded_by(b, p, "GOTO") && preceded_by(b, p, "ERROR") &&
+           preceded_by(b, p, "ON");
+}
+
 void collect_references(run_state& run, const char* statement, int length, int16_t line_key) {
     statement_scan s;
-    s.length = length < 0 ? 0 : length > NAME_LIMIT ? NAME_LIMIT : length;
+    s.length = length < 0 ? 0 : length > LISTED_LINE_LIMIT ? LISTED_LINE_LIMIT : length;
     std::memcpy(s.raw, statement, static_cast<size_t>(s.length));
     std::memcpy(s.text, statement, static_cast<size_t>(s.length));
     s.position = 0;
     s.line_key = line_key;
     s.line_numbers_follow = false;
     s.after_erl = false;
+    s.keyword = {};
     s.numbers_follow = true;
     s.number_end = -1;
     normalise_statement(s);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "shell/run_state.hpp"
 
@@ -15,12 +16,15 @@
 void collect_references(run_state& run, const char* statement, int length, int16_t line_key);
 
 // A renumber run enters nothing in the table: the collector notes where each
-// line number of the line stands (position in line_buffer, characters taken)
-// and the number it names. The renumber pass empties the list for each line.
+// line number of the line stands (position in line_buffer, characters taken),
+// the number it names and the keyword that makes it a line number (GOTO for
+// ON X GOTO and GO TO, ERL for 100=ERL). The html run notes them as well as
+// entering them. The pass that reads the notes empties the list for each line.
 struct line_number_use {
     int position;
     int length;
     long number;
+    std::string_view keyword;
 };
 // A line of 255 characters holds at most 128 numbers ("1,1,1,...").
 constexpr int LINE_NUMBER_USES = 128;
@@ -29,3 +33,7 @@ struct line_number_list {
     int count;
 };
 extern line_number_list line_numbers_used;
+
+// ON ERROR GOTO 0 switches error trapping off: its 0 names no line, and the
+// interpreter does not report it. The use is one of the line in line_buffer.
+bool switches_trapping_off(const line_number_use& use);

@@ -124,15 +124,19 @@ void print_entry(int slot) {
     print_references("");
 }
 
+void for_each_report_entry(void (*take)(int slot)) {
+    for (int slot = 1; slot <= xref.slots_used; ++slot)
+        if (state.run_mode == 2 ? xref.slots[slot].key != EMPTY_KEY : xref.names[slot][0] != '\0')
+            take(slot);
+}
+
 void print_line_number_report() {
     print_line_number_heading();
-    for (int slot = 1; slot <= xref.slots_used; ++slot)
-        if (xref.slots[slot].key != EMPTY_KEY) print_entry(slot);
+    for_each_report_entry(print_entry);
     for (const char* line : CLOSING_NOTE) print_guarded(line, PLACE_CLOSING_NOTE);
 }
 
 void print_name_report() {
     print_name_heading();
-    for (int slot = 1; slot <= xref.slots_used; ++slot)
-        if (xref.names[slot][0] != '\0') print_entry(slot);
+    for_each_report_entry(print_entry);
 }

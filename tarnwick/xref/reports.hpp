@@ -9,6 +9,10 @@
 void print_line_number_report();
 void print_name_report();
 
+// Each entry of the report of the run mode in the order it prints them, by its
+// slot of the sorted table: the printed reports and the html page's indexes.
+void for_each_report_entry(void (*take)(int slot));
+
 // The parts, for the tests.
 void print_line_number_heading();
 void print_name_heading();

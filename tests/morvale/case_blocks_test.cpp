@@ -329,7 +329,9 @@ struct direct_run {
             translate_plain_line(*run, buffer);
     }
     std::string finish() {
-        close_output(*run);
+        complete_output(*run);
+        file_deliver(run->output_file);
+        run->output_file = NO_FILE;
         free_statement_records(*run);
         console_use_host();
         return read_file(dir.file("OUT.BAS"));

@@ -13,13 +13,6 @@ const char OUTPUT_PROMPT[] = "Enter Output File [.BAS] :";
 const char MAP_PROMPT[] = "Enter XRef Map File [.XMP] :";
 const char SOURCE_PROMPT[] = "Enter SBL File [.SBL] :";
 
-std::set<std::string> files_in(const temp_dir& dir) {
-    std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path))
-        names.insert(e.path().filename().string());
-    return names;
-}
-
 bool shows(const run_result& r, const char* text) { return r.out.find(text) != std::string::npos; }
 
 struct dialogue_case {
@@ -158,7 +151,7 @@ TEST(Output, LastLineEndingInPlusIsKept) {
 
 // The status tells a script whether the map holds anything: 0 a clean
 // translation, 1 an output written with diagnostics (batch, or any key but N),
-// and 1 when the operator answered N.
+// and 1 when the operator answered N, which delivers nothing.
 TEST(ExitStatus, TellsWhetherTheTranslationReportedAnything) {
     struct status_case {
         const char* source;
@@ -178,6 +171,10 @@ TEST(ExitStatus, TellsWhetherTheTranslationReportedAnything) {
         write_file(dir.file("PROG.SBL"), c.source);
         run_result r = run_program(PROGRAM_BIN, {c.argument}, c.keys, dir.path);
         EXPECT_EQ(r.status, c.status) << c.argument << " " << c.keys;
+        if (std::string(c.keys) == "n") {
+            EXPECT_EQ(files_in(dir), std::set<std::string>{"PROG.SBL"});
+            continue;
+        }
         std::string output = read_file(dir.file("OUT.BAS"));
         EXPECT_EQ(output.substr(output.size() - 7), " END\r\n\x1a") << c.argument;
         if (c.status == 1 && file_exists(dir.file("OUT.XMP"))) {
@@ -212,6 +209,7 @@ TEST(Failures, OutputThatCannotBeCreated) {
     run_result r = run_program(PROGRAM_BIN, {"PROG,OUT"}, "", dir.path);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.out.find("C:OUT.BAS create error\n"), std::string::npos);
+    EXPECT_EQ(r.err, "morvale: OUT.BAS: Is a directory\n");
     EXPECT_FALSE(file_exists(dir.file("OUT.XMP")));
 }
 
@@ -222,14 +220,6 @@ TEST(Failures, OutputNamingTheSourceLeavesTheSourceWhole) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.out.find("C:PROG.SBL create error\n"), std::string::npos);
     EXPECT_EQ(read_file(dir.file("PROG.SBL")), "X=1\r\n");
-}
-
-TEST(Failures, MapNamingTheOutputIsLeftOut) {
-    temp_dir dir;
-    write_file(dir.file("PROG.SBL"), "X=1\r\n");
-    EXPECT_EQ(run_program(PROGRAM_BIN, {"PROG,OUT,OUT.BAS"}, "", dir.path).status, 0);
-    EXPECT_EQ(read_file(dir.file("OUT.BAS")), header_lines() + numbered(15, "X=1") +
-                                                  numbered(20, "END") + "\x1a");
 }
 
 TEST(Failures, UnmappedDriveIsAnOpenError) {

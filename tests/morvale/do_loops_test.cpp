@@ -242,6 +242,7 @@ struct loop_fixture {
         advance_line_counter(*run);
     }
     ~loop_fixture() {
+        file_close(run->output_file);  // a test that never closed the output
         free_statement_records(*run);
         console_use_host();
     }
@@ -260,7 +261,9 @@ struct loop_fixture {
     // are filled in when that line is written.
     std::string close() {
         emit_fixed_line(*run, "END");
-        close_output(*run);
+        complete_output(*run);
+        file_deliver(run->output_file);
+        run->output_file = NO_FILE;
         return read_file(dir.file("OUT.BAS"));
     }
 };

@@ -1,8 +1,9 @@
-// File failures of a translation: every failed read, write or seek of the
-// output, the map, the source or an include ends the run with its message and
-// exit code 2, and leaves every file with whole lines that are those of the run
-// without the failure. Also the files that are no files (FIFOs), an include
-// that is this run's output, closed standard descriptors and a file-size limit.
+// File failures of a translation: every failed read, write, seek or delivery
+// of the output, the map, the source or an include ends the run with its
+// message, the reason on standard error and exit code 2, and leaves the output
+// and the map of an earlier run as they were, with no temporary file. Also the
+// files that are no files (FIFOs), an include that is this run's output, closed
+// standard descriptors and a file-size limit.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -33,34 +34,29 @@ std::string big_source() {
 }
 
 constexpr char LIBRARY[] = "PRINT \"library\"\r\nELSE]\r\nIFEND]\r\nIF L THEN]\r\n";
+// What an earlier run left: a failed run must not touch it.
+constexpr char EARLIER_OUTPUT[] = "earlier output\r\n";
+constexpr char EARLIER_MAP[] = "earlier map\r\n";
 
 struct outcome {
     int exit_code;
     std::string console, output, map;
 };
 
-outcome translate_big(const file_fault* fault) {
-    temp_dir dir;
+void write_big_files(const temp_dir& dir) {
     write_file(dir.file("PROG.SBL"), big_source());
     write_file(dir.file("LIB.INC"), LIBRARY);
+    write_file(dir.file("OUT.BAS"), EARLIER_OUTPUT);
+    write_file(dir.file("MAP.XMP"), EARLIER_MAP);
+}
+
+outcome translate_big(const file_fault* fault) {
+    temp_dir dir;
+    write_big_files(dir);
     if (fault) inject_file_fault(*fault);
     translation t = translate_in(dir, "PROG,OUT,MAP/B");
     clear_file_fault();
     return {t.exit_code, t.console, read_file(dir.file("OUT.BAS")), read_file(dir.file("MAP.XMP"))};
-}
-
-// Whole lines, byte for byte those of the run without the fault, except for
-// jumps still waiting for a target the stopped run never reached; or the whole
-// file, when it was complete before the fault.
-void expect_intact(const std::string& got, const std::string& reference, const std::string& what) {
-    if (got == reference) return;
-    std::string restored = got;
-    for (size_t at = 0; (at = restored.find("65529", at)) != npos && at + 5 <= reference.size();
-         at += 5)
-        restored.replace(at, 5, reference, at, 5);
-    EXPECT_EQ(restored, reference.substr(0, restored.size())) << what;
-    EXPECT_TRUE(got.empty() || got.ends_with("\r\n")) << what << " ends in a torn line";
-    EXPECT_EQ(got.find('\0'), npos) << what;
 }
 
 struct fault_sweep {
@@ -68,22 +64,34 @@ struct fault_sweep {
     file_operation operation;
     const char* file;
     const char* message;  // the console line of the failure
+    const char* reason;   // the line on standard error
+    bool output_delivered;  // the output reached its name before the failure
 };
 
 const fault_sweep SWEEPS[] = {
-    {"output_write", file_operation::write, "OUT.BAS", "Write Error "},
-    {"output_read", file_operation::read, "OUT.BAS", "Read Error 0 1000\r\n"},
-    {"source_read", file_operation::read, "PROG.SBL", "Read Error 0 "},
-    {"source_seek", file_operation::seek, "PROG.SBL", "Seek Error 0 "},
-    {"include_read", file_operation::read, "LIB.INC", "Read Error 0 "},
-    {"map_write", file_operation::write, "MAP.XMP", "Write Error "},
+    {"output_write", file_operation::write, "OUT.BAS", "Write Error ",
+     "OUT.BAS: Input/output error", false},
+    {"output_read", file_operation::read, "OUT.BAS", "Read Error 0 1000\r\n",
+     "OUT.BAS: Input/output error", false},
+    {"output_deliver", file_operation::deliver, "OUT.BAS", "C:OUT.BAS create error\n",
+     "OUT.BAS: Input/output error", false},
+    {"source_read", file_operation::read, "PROG.SBL", "Read Error 0 ",
+     "PROG.SBL: Input/output error", false},
+    {"source_seek", file_operation::seek, "PROG.SBL", "Seek Error 0 ",
+     "PROG.SBL: Input/output error", false},
+    {"include_read", file_operation::read, "LIB.INC", "Read Error 0 ",
+     "LIB.INC: Input/output error", false},
+    {"map_write", file_operation::write, "MAP.XMP", "Write Error ", "MAP.XMP: Input/output error",
+     false},
+    {"map_deliver", file_operation::deliver, "MAP.XMP", "C:MAP.XMP create error\n",
+     "MAP.XMP: Input/output error", true},
 };
 
 class FaultSweep : public testing::TestWithParam<fault_sweep> {};
 
 // Fails the first, the second, ... call of the operation on the file until the
-// run needs no more such calls: every one ends the run cleanly.
-TEST_P(FaultSweep, EveryFailureEndsTheRunWithWholeLines) {
+// run needs no more such calls: every one ends the run and delivers nothing.
+TEST_P(FaultSweep, EveryFailureEndsTheRunAndLeavesTheEarlierFiles) {
     const fault_sweep& sweep = GetParam();
     outcome reference = translate_big(nullptr);
     ASSERT_EQ(reference.map.find("Unmatched IF] or CASE] in CASE...OF ...CEND] construction in line 1\r\n"), 0u);
@@ -95,14 +103,15 @@ TEST_P(FaultSweep, EveryFailureEndsTheRunWithWholeLines) {
         outcome run = translate_big(&fault);
         if (run.exit_code != 2) {
             EXPECT_EQ(run.output, reference.output) << "call " << call;
+            EXPECT_EQ(run.map, reference.map) << "call " << call;
             break;
         }
         ++fired;
         std::string what = std::string(sweep.name) + " call " + std::to_string(call);
-        EXPECT_NE(run.console.find(std::string("\r\n") + sweep.message), npos) << what;
-        expect_intact(run.output, reference.output, what + ", output");
-        std::string map = run.map.ends_with("\x1a") ? run.map.substr(0, run.map.size() - 1) : run.map;
-        expect_intact(map, reference.map, what + ", map");
+        EXPECT_NE(run.console.find(sweep.message), npos) << what << run.console;
+        EXPECT_NE(run.console.find(std::string("morvale: ") + sweep.reason + "\n"), npos) << what;
+        EXPECT_EQ(run.output, sweep.output_delivered ? reference.output : EARLIER_OUTPUT) << what;
+        EXPECT_EQ(run.map, EARLIER_MAP) << what;
     }
     EXPECT_GT(fired, 0);
 }
@@ -110,70 +119,79 @@ TEST_P(FaultSweep, EveryFailureEndsTheRunWithWholeLines) {
 INSTANTIATE_TEST_SUITE_P(Faults, FaultSweep, testing::ValuesIn(SWEEPS),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Faults, FullDiskKeepsEveryWholeLineWritten) {
-    outcome reference = translate_big(nullptr);
+TEST(Faults, FullDiskLeavesTheEarlierFiles) {
     // The third block gets 5000 bytes on the disk, then nothing more fits.
     file_fault full{file_operation::write, "OUT.BAS", 2, ENOSPC, 5000, true};
     outcome run = translate_big(&full);
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_NE(run.console.find("\r\nWrite Error 1388 8000\r\n"), npos);
-    expect_intact(run.output, reference.output, "output");
-    EXPECT_GT(run.output.size(), 2u * OUTPUT_BLOCK + 4900);
-    EXPECT_LE(run.output.size(), 2u * OUTPUT_BLOCK + 5000);
+    EXPECT_NE(run.console.find("morvale: OUT.BAS: No space left on device\n"), npos);
+    EXPECT_EQ(run.output, EARLIER_OUTPUT);
+    EXPECT_EQ(run.map, EARLIER_MAP);
 }
 
 // The built program under a real file-size limit: the signal is ignored and the
 // write that passes the limit fails as on a full disk.
 TEST(Faults, FileSizeLimitEndsTheRunWithItsMessage) {
-    outcome reference = translate_big(nullptr);
     temp_dir dir;
-    write_file(dir.file("PROG.SBL"), big_source());
-    write_file(dir.file("LIB.INC"), LIBRARY);
+    write_big_files(dir);
     // ulimit -f counts 512-byte blocks: 100 KB.
     run_result r = run_program("/bin/sh", {"-c", "ulimit -f 200 && exec \"$0\" PROG,OUT,MAP/B", PROGRAM_BIN},
                                "", dir.path);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.out.find("\r\nWrite Error "), npos);
-    std::string output = read_file(dir.file("OUT.BAS"));
-    expect_intact(output, reference.output, "output");
-    EXPECT_GT(output.size(), 3u * OUTPUT_BLOCK - 300);
-    EXPECT_LE(output.size(), 102400u);
+    EXPECT_EQ(r.err, "morvale: OUT.BAS: File too large\n");
+    EXPECT_EQ(read_file(dir.file("OUT.BAS")), EARLIER_OUTPUT);
+    EXPECT_EQ(read_file(dir.file("MAP.XMP")), EARLIER_MAP);
+    EXPECT_EQ(temporaries_left(dir), std::vector<std::string>{});
 }
 
-TEST(Faults, IncludeThatIsAnOutputOfTheRunIsAnOpenError) {
+// An include that is the output or the map of the run, however named, ends the
+// run when it is opened: neither file has reached its name, so the include is
+// as it was.
+TEST(Faults, IncludeThatIsAnOutputOfTheRunEndsItBeforeAnythingIsWritten) {
     struct include_case {
         const char* argument;
         const char* include;
-        const char* written;  // the output file, left as the translation wrote it
-        const char* message;
+        const char* included_file;
     };
     const include_case cases[] = {
-        {"PROG/B,UNITS.INC,NUL", "UNITS", "UNITS.INC", "C:UNITS.INC open error in line 2"},
-        {"PROG/B,OUT,MAP", "MAP.XMP", "OUT.BAS", "C:MAP.XMP open error in line 2"},
+        {"PROG/B,UNITS.INC,NUL", "UNITS", "UNITS.INC"},
+        {"PROG/B,OUT,MAP", "MAP.XMP", "MAP.XMP"},
+        {"PROG/B,OUT,units.inc", "UNITS", "UNITS.INC"},
     };
     for (const include_case& c : cases) {
         temp_dir dir;
         write_file(dir.file("PROG.SBL"), std::string("PRINT 1\r\nINCLUDE ") + c.include + "]\r\nPRINT 2\r\n");
+        write_file(dir.file(c.included_file), "PRINT 3\r\n");
         translation t = translate_in(dir, c.argument);
-        EXPECT_NE(t.exit_code, 2) << c.argument;
-        EXPECT_NE(t.console.find(c.message), npos) << c.argument;
-        EXPECT_EQ(read_file(dir.file(c.written)), program({"PRINT 1", "PRINT 2"})) << c.argument;
+        EXPECT_EQ(t.exit_code, 2) << c.argument;
+        EXPECT_NE(t.console.find(std::string("\r\nC:") + c.included_file + " open error\n"), npos)
+            << c.argument;
+        EXPECT_NE(t.console.find(std::string("morvale: ") + c.included_file +
+                                 ": Is written by this run\n"),
+                  npos)
+            << c.argument;
+        EXPECT_EQ(read_file(dir.file(c.included_file)), "PRINT 3\r\n") << c.argument;
+        EXPECT_FALSE(file_exists(dir.file("OUT.BAS"))) << c.argument;
     }
 }
 
-// A FIFO never blocks the run: as source or output it cannot be opened, as an
-// include it is an open error, as the map it is no map.
-TEST(Faults, FifoIsNoFileAndNeverWaits) {
+// A FIFO never blocks the run: as the source it cannot be opened, as an
+// include it is an open error; as the output without a reader it cannot be
+// created, as the map without a reader it is no map.
+TEST(Faults, FifoIsNeverWaitedOn) {
     struct fifo_case {
         const char* fifo;
         int status;
         const char* message;
+        const char* reason;
     };
     const fifo_case cases[] = {
-        {"PROG.SBL", 2, "C:PROG.SBL open error\n"},
-        {"OUT.BAS", 2, "C:OUT.BAS create error\n"},
-        {"LIB.INC", 0, "C:LIB.INC open error in line 1"},
-        {"MAP.XMP", 0, ""},
+        {"PROG.SBL", 2, "C:PROG.SBL open error\n", "morvale: PROG.SBL: Is not a regular file\n"},
+        {"OUT.BAS", 2, "C:OUT.BAS create error\n", "morvale: OUT.BAS: No such device or address\n"},
+        {"LIB.INC", 0, "C:LIB.INC open error in line 1", ""},
+        {"MAP.XMP", 0, "", ""},
     };
     for (const fifo_case& c : cases) {
         temp_dir dir;
@@ -182,6 +200,7 @@ TEST(Faults, FifoIsNoFileAndNeverWaits) {
         run_result r = run_program(PROGRAM_BIN, {"PROG,OUT,MAP/B"}, "", dir.path, 20);
         EXPECT_FALSE(r.timed_out) << c.fifo;
         EXPECT_NE(r.out.find(c.message), npos) << c.fifo;
+        EXPECT_EQ(r.err, c.reason) << c.fifo;
         if (c.status == 2) {
             EXPECT_EQ(r.status, 2) << c.fifo;
         } else {

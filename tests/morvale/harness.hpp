@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,23 @@ inline bool placeholder_left_silently(const temp_dir& dir, const std::string& co
     return false;
 }
 
-// Every in-process translation of the tests also checks that invariant, and
+// The names of the files in dir.
+inline std::set<std::string> files_in(const temp_dir& dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+// The hidden files a run left in dir: an output or map it never delivered.
+inline std::vector<std::string> temporaries_left(const temp_dir& dir) {
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path))
+        if (e.path().filename().string()[0] == '.') left.push_back(e.path().filename().string());
+    return left;
+}
+
+// Every in-process translation of the tests also checks those invariants, and
 // that its exit code says whether it reported anything.
 inline translation translate_in(const temp_dir& dir, const std::string& argument,
                                 const std::string& keys = "",
@@ -46,6 +63,7 @@ inline translation translate_in(const temp_dir& dir, const std::string& argument
     if (adjust) adjust(*run);
     t.exit_code = translate_program(*run, argument.c_str());
     console_use_host();
+    EXPECT_EQ(temporaries_left(dir), std::vector<std::string>{}) << argument;
     // A run that could not go on (status 2) left its output unfinished.
     if (t.exit_code != 2) {
         EXPECT_FALSE(placeholder_left_silently(dir, t.console)) << "a 65529 without a diagnostic";

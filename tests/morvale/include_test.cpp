@@ -229,15 +229,15 @@ TEST(Include, SwitchesApplyToIncludedLines) {
     EXPECT_EQ(r.output, program({"PRINT 1 "}));
 }
 
-TEST(Include, AnswerNInsideAnIncludeFinishesTheRun) {
+TEST(Include, AnswerNInsideAnIncludeStopsTheRun) {
     result r = translate_files({{"PROG.SBL", "A\r\nINCLUDE ONE]\r\nB\r\n"},
                                 {"ONE.INC", "O\r\nINCLUDE TWO]\r\nO2\r\n"},
                                 {"TWO.INC", "T\r\nINCLUDE NONE]\r\nT2\r\n"}},
                                "PROG,,PROG", "N");
     EXPECT_EQ(r.t.exit_code, 1);
-    EXPECT_EQ(r.output, program({"A", "O", "T"}));
-    EXPECT_EQ(r.map.rfind("C:NONE.INC open error in line 2\r\n", 0), 0u) << r.map;
-    EXPECT_EQ(r.map.back(), '\x1a');
+    EXPECT_NE(r.t.console.find("C:NONE.INC open error in line 2 continue?"), std::string::npos);
+    EXPECT_EQ(r.t.console.find("Include File Completed"), std::string::npos);
+    EXPECT_EQ(r.output + r.map, "");
 }
 
 TEST(Include, BuiltProgramNotifiesOnStandardOutputAndRunsInTheInterpreter) {

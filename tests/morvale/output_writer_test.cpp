@@ -26,11 +26,16 @@ struct writer_fixture {
         run->output_file = file_create("OUT.BAS");
         advance_line_counter(*run);
     }
-    ~writer_fixture() { console_use_host(); }
+    ~writer_fixture() {
+        file_close(run->output_file);  // a test that never closed the output
+        console_use_host();
+    }
 
     void emit(std::string text) { emit_line(*run, text.data()); }
     std::string close() {
-        close_output(*run);
+        complete_output(*run);
+        file_deliver(run->output_file);
+        run->output_file = NO_FILE;
         return read_file(dir.file("OUT.BAS"));
     }
 };

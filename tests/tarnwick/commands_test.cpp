@@ -94,7 +94,7 @@ TEST(Commands, EachCommandWritesWhatItsMenuRunWritesOnEveryCorpusProgram) {
 TEST(Commands, AnInputProgramErrorNamesTheLineWhereItWasMet) {
     temp_dir dir;
     write_file(dir.file("P.BAS"), "10 A=1:B=2\r\n11 PRINT A\r\n");
-    write_file(dir.file("Q.BAS"), "10 PRINT\r\n   \r\n30 END\r\n");
+    write_file(dir.file("Q.BAS"), "10 PRINT\r\n \x01\r\n30 END\r\n");
     write_file(dir.file("R.BAS"), "10 PRINT\r\n1234567 END\r\n");
     // Line 20 holds a two-byte code without a keyword: the reader stops before it.
     write_file(dir.file("S.BAS"), std::string("\xff\x01\x12\x0a\x00\x81\x00\x01\x12\x14\x00\xfe\xa9\x00\x00\x00", 16));

@@ -123,9 +123,8 @@ TEST(CorpusCompress, TheLinesKeptNumberedAreTheOnesTheInterpreterJumpsTo) {
     int checked = 0;
     for (const char* form : CORPUS_FORMS)
         for (const auto& name : corpus_program_names(form)) {
-            // KINGVAR's text has empty lines, where the reading of a text program
-            // ends; CHECKANN is no line-numbered program, its twin holds no line.
-            if (name == "KINGVAR.BAS" || name == "CHECKANN.BAS") continue;
+            // CHECKANN is no line-numbered program, its twin holds no line.
+            if (name == "CHECKANN.BAS") continue;
             option_5_run r =
                 run_option_5(read_file(corpus_dir() + "/" + form + "/" + name), "NY");
             if (!r.error.empty()) continue;

@@ -68,9 +68,11 @@ const compress_case COMPRESS_CASES[] = {
     // Keywords inside literals are text.
     {"PRINT \"IF REM \";X", "PRINT \"IF REM \";X", false},
     {"PRINT \"'\";X", "PRINT \"'\";X", false},
-    // A REM where no statement starts is the syntax error of the original.
-    {"PRINT 2 REM HI", "PRINT 2 REM HI", false},
-    {"X=1REM HI", "X=1REM HI", false},
+    // A REM where no statement starts is the syntax error of the original,
+    // and a remark all the same: nothing may be joined behind it.
+    {"PRINT 2 REM HI", "PRINT 2 REM HI", true},
+    {"X=1REM HI", "X=1REM HI", true},
+    {"GOSUB 100 REM NOTE", "GOSUB 100 REM NOTE", true},
     // The interpreter reads keywords in either case.
     {"if a then print 1:rem x", "if a then print 1:", true},
     {"X=1:IF(A)THEN 10", "X=1:IF(A)THEN 10", true},

@@ -45,36 +45,36 @@ TEST(Detokenizer, ByteCodesGiveTheirText) {
         std::string tokens;
         std::string text;
     } cases[] = {
-        {bytes_of({0x91}), "10PRINT"},
-        {bytes_of({0x3A, 0x3A}), "10:"},
-        {bytes_of({0x20, 0x3A, 0xA1}), "10 ELSE"},
-        {bytes_of({0x3A, 0xA1}), "10ELSE"},
-        {bytes_of({0x8F}), "10'"},
-        {bytes_of({0x3A, 0x8F, 0xD9}) + "hi there", "10'hi there"},
-        {bytes_of({0x8F}) + " A" + bytes_of({0x91, 0x1D, 0x3A}), "10' A\x91\x1D:"},
-        {bytes_of({0x1C, 0xE8, 0x03}), "101000%"},
-        {bytes_of({0x1C, 0xFF, 0xFF}), "1065535%"},
-        {bytes_of({0x0F, 0x0C}), "1012"},
-        {bytes_of({0x12}), "101"},
-        {bytes_of({0x11, 0x1A}), "100 9"},  // two constants, not 9
-        {bytes_of({0x89, 0x20, 0x0E, 0x64, 0x00}), "10GOTO 100"},
-        {bytes_of({0x0E, 0xFF, 0xFF}), "1065535"},
-        {bytes_of({0x0C, 0xFF, 0x00}), "10&HFF"},
-        {bytes_of({0x0C, 0x00, 0x00}), "10&H0"},
-        {bytes_of({0x0B, 0x08, 0x00}), "10&O10"},
-        {bytes_of({0x1D, 0x00, 0x00, 0x00, 0x81}), "101!"},
-        {bytes_of({0x1D, 0x00, 0x00, 0x40, 0x82}), "103!"},
-        {bytes_of({0x1F, 0, 0, 0, 0, 0, 0, 0x40, 0x81}), "101.5#"},
-        {bytes_of({0xFF, 0x96}) + "(65)", "10CHR$(65)"},
-        {bytes_of({0xFE, 0x9A}), "10SHELL"},
-        {bytes_of({0xFE, 0x98}), "10MKDIR"},
-        {bytes_of({0xFD, 0x81}), "10CVI"},
-        {bytes_of({0xCE, 0x12, 0x29}), "10TAB(1)"},
-        {bytes_of({'A', '1', '$', 0xE7}) + "B.C%", "10A1$=B.C%"},
-        {bytes_of({'X', 0xE7, 0x12}), "10X=1"},  // a name ends at the first token
-        {bytes_of({'"', 'A', ':', 0x91, 0x3A, 0x3A}) + "\":" + bytes_of({0x3A}), "10\"A:\x91::\":"},
-        {"\"OPEN", "10\"OPEN"},
-        {bytes_of({'a', ' ', 'b', '~', 0x7F, 0x01}), "10a b~\x7F\x01"},
+        {bytes_of({0x91}), "10 PRINT"},
+        {bytes_of({0x3A, 0x3A}), "10 :"},
+        {bytes_of({0x20, 0x3A, 0xA1}), "10  ELSE"},
+        {bytes_of({0x3A, 0xA1}), "10 ELSE"},
+        {bytes_of({0x8F}), "10 REM"},
+        {bytes_of({0x3A, 0x8F, 0xD9}) + "hi there", "10 'hi there"},
+        {bytes_of({0x8F}) + " A" + bytes_of({0x91, 0x1D, 0x3A}), "10 REM A\x91\x1D:"},
+        {bytes_of({0x1C, 0xE8, 0x03}), "10 1000%"},
+        {bytes_of({0x1C, 0xFF, 0xFF}), "10 65535%"},
+        {bytes_of({0x0F, 0x0C}), "10 12"},
+        {bytes_of({0x12}), "10 1"},
+        {bytes_of({0x11, 0x1A}), "10 0 9"},  // two constants, not 9
+        {bytes_of({0x89, 0x20, 0x0E, 0x64, 0x00}), "10 GOTO 100"},
+        {bytes_of({0x0E, 0xFF, 0xFF}), "10 65535"},
+        {bytes_of({0x0C, 0xFF, 0x00}), "10 &HFF"},
+        {bytes_of({0x0C, 0x00, 0x00}), "10 &H0"},
+        {bytes_of({0x0B, 0x08, 0x00}), "10 &O10"},
+        {bytes_of({0x1D, 0x00, 0x00, 0x00, 0x81}), "10 1!"},
+        {bytes_of({0x1D, 0x00, 0x00, 0x40, 0x82}), "10 3!"},
+        {bytes_of({0x1F, 0, 0, 0, 0, 0, 0, 0x40, 0x81}), "10 1.5#"},
+        {bytes_of({0xFF, 0x96}) + "(65)", "10 CHR$(65)"},
+        {bytes_of({0xFE, 0x9A}), "10 SHELL"},
+        {bytes_of({0xFE, 0x98}), "10 MKDIR"},
+        {bytes_of({0xFD, 0x81}), "10 CVI"},
+        {bytes_of({0xCE, 0x12, 0x29}), "10 TAB(1)"},
+        {bytes_of({'A', '1', '$', 0xE7}) + "B.C%", "10 A1$=B.C%"},
+        {bytes_of({'X', 0xE7, 0x12}), "10 X=1"},  // a name ends at the first token
+        {bytes_of({'"', 'A', ':', 0x91, 0x3A, 0x3A}) + "\":" + bytes_of({0x3A}), "10 \"A:\x91::\":"},
+        {"\"OPEN", "10 \"OPEN"},
+        {bytes_of({'a', ' ', 'b', '~', 0x7F, 0x01}), "10 a b~\x7F\x01"},
     };
     for (const auto& c : cases) EXPECT_EQ(one_line(c.tokens), c.text) << c.text;
 }
@@ -87,41 +87,41 @@ TEST(Detokenizer, LinesReadBackAsTheStoredTokens) {
         std::string text;
     } cases[] = {
         // A keyword ending in a letter and text that would run into it.
-        {bytes_of({'X', 0xE7, 0x16, ':', 0x91}) + "X", "10X=5:PRINT X"},
-        {bytes_of({0x8D, 0x0E, 0x64, 0x00}), "10GOSUB 100"},
-        {bytes_of({0x91, 0x12, ';', 'X'}), "10PRINT 1;X"},
-        {bytes_of({0x8B, 'A', 0xCD, 0x91, 'X'}), "10IF A THEN PRINT X"},
-        {bytes_of({0x91, 0x1D, 0x00, 0x00, 0x00, 0x80}) + bytes_of({0xA3}), "10PRINT .5!TROFF"},
-        {bytes_of({0x91, 0xFF, 0x85, '(', 'X', ')'}), "10PRINT INT(X)"},
-        {bytes_of({0x91}) + "a", "10PRINT a"},
-        {bytes_of({0x8A, 0x91, 0x22, 'A', 0x22}), "10RUN PRINT\"A\""},
+        {bytes_of({'X', 0xE7, 0x16, ':', 0x91}) + "X", "10 X=5:PRINT X"},
+        {bytes_of({0x8D, 0x0E, 0x64, 0x00}), "10 GOSUB 100"},
+        {bytes_of({0x91, 0x12, ';', 'X'}), "10 PRINT 1;X"},
+        {bytes_of({0x8B, 'A', 0xCD, 0x91, 'X'}), "10 IF A THEN PRINT X"},
+        {bytes_of({0x91, 0x1D, 0x00, 0x00, 0x00, 0x80}) + bytes_of({0xA3}), "10 PRINT .5!TROFF"},
+        {bytes_of({0x91, 0xFF, 0x85, '(', 'X', ')'}), "10 PRINT INT(X)"},
+        {bytes_of({0x91}) + "a", "10 PRINT a"},
+        {bytes_of({0x8A, 0x91, 0x22, 'A', 0x22}), "10 RUN PRINT\"A\""},
         // No blank where none is needed, and none after FN and USR, whose
         // name or number the interpreter reads as stored.
-        {bytes_of({0x91, '(', 0x12, ')', 0xFF, 0x96, '$'}), "10PRINT(1)CHR$$"},
-        {bytes_of({0xD1}) + "A(X)" + bytes_of({0xE7, 0xD0, 0x11, '(', 'X', ')'}), "10FNA(X)=USR0(X)"},
-        {bytes_of({0x91, 0xDE, 0xFF, 0x93}), "10PRINT INKEY$ STR$"},
+        {bytes_of({0x91, '(', 0x12, ')', 0xFF, 0x96, '$'}), "10 PRINT(1)CHR$$"},
+        {bytes_of({0xD1}) + "A(X)" + bytes_of({0xE7, 0xD0, 0x11, '(', 'X', ')'}), "10 FNA(X)=USR0(X)"},
+        {bytes_of({0x91, 0xDE, 0xFF, 0x93}), "10 PRINT INKEY$ STR$"},
         // The stored colon before ELSE and ' is left out, unless it is also one
         // of the program's own.
-        {bytes_of({'X', ':', ':', 0xA1, 'Y'}), "10X:ELSE Y"},
-        {bytes_of({'X', ' ', ':', 0x8F, 0xD9}) + "NOTE", "10X 'NOTE"},
-        {bytes_of({'X', ':', ':', 0x8F, 0xD9}) + "NOTE", "10X:'NOTE"},
-        {bytes_of({0x0E, 0x0A, 0x00, ':', 0xA1, 0x0E, 0x14, 0x00}), "1010ELSE 20"},
+        {bytes_of({'X', ':', ':', 0xA1, 'Y'}), "10 X:ELSE Y"},
+        {bytes_of({'X', ' ', ':', 0x8F, 0xD9}) + "NOTE", "10 X 'NOTE"},
+        {bytes_of({'X', ':', ':', 0x8F, 0xD9}) + "NOTE", "10 X:'NOTE"},
+        {bytes_of({0x0E, 0x0A, 0x00, ':', 0xA1, 0x0E, 0x14, 0x00}), "10 10ELSE 20"},
         // Unquoted DATA items are characters up to the colon that ends the
         // statement, whatever their bytes; quoted items keep their colons.
         {bytes_of({0x84}) + " Caf\x82," + bytes_of({0x91, 0x11, 0x8F}) + "\":\"x:" + bytes_of({0x91}) +
              "Y",
-         "10DATA Caf\x82,\x91\x11\x8F\":\"x:PRINT Y"},
-        {bytes_of({0x84}) + "A", "10DATA A"},
+         "10 DATA Caf\x82,\x91\x11\x8F\":\"x:PRINT Y"},
+        {bytes_of({0x84}) + "A", "10 DATA A"},
         // A byte without meaning is a blank, as reading a text writes it.
-        {bytes_of({'P', 'R', 0x80, 'N', 'T', 0xE7, 0x12}), "10PR NT=1"},
-        {bytes_of({0x9A, 'X'}), "10 X"},
+        {bytes_of({'P', 'R', 0x80, 'N', 'T', 0xE7, 0x12}), "10 PR NT=1"},
+        {bytes_of({0x9A, 'X'}), "10  X"},
         // Outside literals a line end is a blank to the interpreter.
-        {bytes_of({'A', 0x0A, 0xE7, 0x0D, 'B'}), "10A = B"},
+        {bytes_of({'A', 0x0A, 0xE7, 0x0D, 'B'}), "10 A = B"},
         // The later statements and EXTERR.
-        {bytes_of({0xFE, 0xA5, 0x11, ',', 0x12}), "10PCOPY 0,1"},
-        {bytes_of({0xFE, 0x9F, ':', 0xFE, 0xA0, ':', 0xFE, 0xA1}), "10PALETTE:LCOPY:CALLS"},
+        {bytes_of({0xFE, 0xA5, 0x11, ',', 0x12}), "10 PCOPY 0,1"},
+        {bytes_of({0xFE, 0x9F, ':', 0xFE, 0xA0, ':', 0xFE, 0xA1}), "10 PALETTE:LCOPY:CALLS"},
         {bytes_of({0xFE, 0xA7, ':', 0xFE, 0xA8, ':', 0x91, 0xFD, 0x8B, '(', 0x11, ')'}),
-         "10LOCK:UNLOCK:PRINT EXTERR(0)"},
+         "10 LOCK:UNLOCK:PRINT EXTERR(0)"},
     };
     for (const auto& c : cases) EXPECT_EQ(one_line(c.tokens), c.text) << c.text;
 }
@@ -149,7 +149,7 @@ TEST(Detokenizer, LinesThatCannotBeWrittenStopTheReader) {
     for (const auto& c : cases) {
         reading r = read_bytes(program({{10, "A"}, {20, c.tokens}, {30, "B"}}));
         EXPECT_EQ(r.status, READER_FAILED) << c.tokens;
-        EXPECT_EQ(r.lines, std::vector<std::string>{"10A"}) << c.tokens;
+        EXPECT_EQ(r.lines, std::vector<std::string>{"10 A"}) << c.tokens;
         EXPECT_EQ(r.state->failure, c.failure) << c.tokens;
         EXPECT_EQ(r.state->line_number, 20u) << c.tokens;
     }
@@ -157,7 +157,7 @@ TEST(Detokenizer, LinesThatCannotBeWrittenStopTheReader) {
 
 TEST(Detokenizer, DeliversEveryLineThenEnds) {
     reading r = read_bytes(program({{10, bytes_of({0x91})}, {20, bytes_of({0x81})}, {65535, "X"}}));
-    EXPECT_EQ(r.lines, (std::vector<std::string>{"10PRINT", "20END", "65535X"}));
+    EXPECT_EQ(r.lines, (std::vector<std::string>{"10 PRINT", "20 END", "65535 X"}));
     EXPECT_EQ(r.status, READER_PROGRAM_ENDED);
     EXPECT_EQ(r.calls, 3);  // the last line comes with the end status
 
@@ -177,7 +177,7 @@ TEST(Detokenizer, ProgramWithoutLinesDeliversNothing) {
 
 TEST(Detokenizer, NothingAfterTheZeroLinkIsRead) {
     std::string bytes = program({{10, "A"}}) + "\x01\x01\x14\x00B";
-    EXPECT_EQ(read_bytes(bytes).lines, std::vector<std::string>{"10A"});
+    EXPECT_EQ(read_bytes(bytes).lines, std::vector<std::string>{"10 A"});
 }
 
 TEST(Detokenizer, TruncatedFileDeliversWhatItHolds) {
@@ -189,13 +189,13 @@ TEST(Detokenizer, TruncatedFileDeliversWhatItHolds) {
         ASSERT_LE(r.lines.size(), 2u) << cut;
         if (cut >= 11) {
             ASSERT_FALSE(r.lines.empty()) << cut;
-            EXPECT_EQ(r.lines[0], "10PRINT \"AB\"") << cut;
+            EXPECT_EQ(r.lines[0], "10 PRINT \"AB\"") << cut;
         }
         for (const std::string& line : r.lines) EXPECT_FALSE(line.empty()) << cut;
     }
     EXPECT_EQ(read_bytes(whole.substr(0, whole.size() - 2)).lines.size(), 2u);
     EXPECT_EQ(read_bytes(whole.substr(0, 17)).lines,
-              (std::vector<std::string>{"10PRINT \"AB\"", "20X"}));
+              (std::vector<std::string>{"10 PRINT \"AB\"", "20 X"}));
 }
 
 TEST(Detokenizer, SmallFillsGiveTheSameLines) {
@@ -215,25 +215,33 @@ TEST(Detokenizer, ReadFailureStopsTheReader) {
     EXPECT_EQ(r.state->read_error, -57);
 }
 
-TEST(Detokenizer, LineOf253CharactersFitsAndLongerFails) {
-    std::string fits = "\"" + std::string(248, 'A') + "\"";  // 252 characters with the 10
-    EXPECT_EQ(one_line(fits + "B").size(), 253u);
+// The interpreter lists a line of 255 stored bytes however long its listing
+// gets: 255 one-byte keywords of 9 letters fit; a longer record, which no
+// interpreter writes, fails.
+TEST(Detokenizer, LongestListingFitsAndLongerFails) {
+    std::string keywords(255, '\xB9');  // RANDOMIZE
+    std::string longest = "10 RANDOMIZE";
+    for (int i = 1; i < 255; ++i) longest += " RANDOMIZE";
+    EXPECT_EQ(one_line(keywords), longest);
+    std::string remark = bytes_of({0x8F}) + std::string(400, 'R');
+    EXPECT_EQ(one_line(remark), "10 REM" + std::string(400, 'R'));
 
+    std::string fits = "\"" + std::string(TOKENIZED_LINE_LIMIT - 8, 'A') + "\"";  // all but 5
     reading r = read_bytes(program({{10, fits + bytes_of({0xFE, 0x83})}, {20, "X"}}));
     EXPECT_EQ(r.status, READER_FAILED);
     EXPECT_TRUE(r.lines.empty());
     EXPECT_EQ(r.state->failure, DETOKENIZER_LINE_TOO_LONG);
-    EXPECT_EQ(std::string(r.state->line, r.state->line_length), "10" + fits);
-    EXPECT_EQ(std::string(r.state->pending, pending_text_length(*r.state)), "SYSTEM");
+    EXPECT_EQ(std::string(r.state->line, r.state->line_length), "10 " + fits);
+    EXPECT_EQ(std::string(pending_text(*r.state), pending_text_length(*r.state)), "SYSTEM");
     EXPECT_STREQ(LINE_TOO_LONG_MESSAGES[0],
-                 "THE PRECEEDING TWO LINE WOULD BE GREATER THAN 253 CHARACTERS");
+                 "THE PRECEEDING TWO LINE WOULD BE GREATER THAN 2560 CHARACTERS");
     EXPECT_STREQ(LINE_TOO_LONG_MESSAGES[1],
                  "THIS CAN OCCUR ONLY IF TOKENIZED LINE EXPANDED INCORRECTLY");
 
     // A remark is one piece of text: one that does not fit fails whole.
-    reading remark = read_bytes(program({{10, bytes_of({0x8F}) + std::string(400, 'R')}}));
-    EXPECT_EQ(remark.status, READER_FAILED);
-    EXPECT_EQ(pending_text_length(*remark.state), PENDING_TEXT_SIZE);
+    reading too_long = read_bytes(program({{10, bytes_of({0x8F}) + std::string(3000, 'R')}}));
+    EXPECT_EQ(too_long.status, READER_FAILED);
+    EXPECT_EQ(pending_text_length(*too_long.state), PENDING_TEXT_SIZE);
 }
 
 TEST(Detokenizer, RandomBytesNeverCrashOrHang) {
@@ -257,14 +265,11 @@ void replace_all(std::string& text, const std::string& from, const std::string& 
 }
 
 // What the interpreter's listing and the rebuilt line differ in by design:
-// the listing puts blanks around keywords and after the line number, spells
-// remarks REM or ' where the reader always writes ', drops the colon the
-// interpreter stores before ELSE, and shows no type character on constants
-// that the reader always marks.
+// the listing puts blanks around keywords, drops the colon the interpreter
+// stores before ELSE, and shows no type character on constants that the
+// reader always marks.
 std::string comparable(std::string line) {
     replace_all(line, " ", "");
-    replace_all(line, "REM", "'");
-    replace_all(line, ":'", "'");
     replace_all(line, ":ELSE", "ELSE");
     std::string out;
     for (size_t i = 0; i < line.size(); i++) {

@@ -113,9 +113,9 @@ inline tokenized_program parse_tokenized(const std::string& bytes) {
                 continue;
             }
             if (c == 0x8F) {  // REM, and ' stored as :REM'
-                // Listed back as an apostrophe, it counts as REM only where a
-                // statement starts; an IF statement runs to the end of the line.
-                if (!in_if) program.words.insert({"REM", line});
+                // An apostrophe counts as REM only where a statement starts;
+                // an IF statement runs to the end of the line.
+                if (!in_if || at(p + 1) != 0xD9) program.words.insert({"REM", line});
                 while (at(p) != 0) ++p;
                 break;
             }

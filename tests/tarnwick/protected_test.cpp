@@ -135,7 +135,7 @@ TEST(Protected, InterpreterSavedProgramsGiveTheSameFilesInEveryOption) {
 TEST(Protected, CommandsGiveTheSameOutputAsForThePlainSave) {
     static const std::regex clock("[0-9][0-9]-[0-9][0-9]-[0-9]{4} @ [0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
     const std::vector<std::vector<std::string>> commands = {
-        {"expand"}, {"lines"}, {"names"}, {"words"}, {"compress"}, {"compress", "--remove-unreferenced"}};
+        {"expand"}, {"lines"}, {"names"}, {"words"}, {"compress"}, {"compress", "--remove-unreferenced"}, {"html"}};
     for (const char* name : {"HELLO.BAS", "BAGELS.BAS"}) {
         std::string plain = read_file(corpus_dir() + "/tokenized/" + name);
         for (const auto& words : commands) {

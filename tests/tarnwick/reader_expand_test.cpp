@@ -154,7 +154,6 @@ const error_case ERROR_CASES[] = {
     {"statements numbered past 65529", "65528 A:B:C\n", 1, {"65528 A", "65529 B"}},
     {"number only", "10 A\n20\n", 2, {"10 A"}},
     {"number and colons", "10 : :\n", 2, {}},
-    {"blank line", "10 A\n   \n20 B\n", 3, {"10 A"}},
     {"control characters only", "10 A\n\t\x01\n", 3, {"10 A"}},
     {"unterminated string on a long line", "10 A\n20 PRINT \"" + std::string(246, 'Z') + "\n", 4,
      {"10 A"}},

@@ -252,7 +252,10 @@ TEST(Renumber, ExpandAndCompressRenumberedTakeEveryProgramThatStoppedAtError5) {
             temp_dir dir;
             write_file(dir.file("PROG.BAS"), p.original);
             working_directory cwd(dir.path);
-            if (run_in_process({"expand", "PROG", "-o", "OUT.BAS"}).err.find(": error 5: ") == std::string::npos)
+            // CHECKANN is no line-numbered program: its lines without number
+            // run into the numbered ones.
+            if (name == "CHECKANN.BAS" ||
+                run_in_process({"expand", "PROG", "-o", "OUT.BAS"}).err.find(": error 5: ") == std::string::npos)
                 continue;
             for (int i = 0; i < 2; ++i) {
                 // A line of more statements than 10: the message names the step that fits.

@@ -74,11 +74,9 @@ TEST(TokenTables, InterpreterGivesEveryNameItsCode) {
         std::string name = token_name(c.prefix, c.code);
         if (name == "?") continue;
         typed += std::to_string(line) + " " + name + "\r\n";
-        // The interpreter stores ' as :REM' and ELSE as :ELSE, and a + behind
-        // WHILE: its listing leaves out the colon and the +, and so does the reader.
-        std::string text = name;
-        if (name == "REM") text = "'";
-        expected.push_back(std::to_string(line) + text);
+        // The interpreter stores ELSE as :ELSE, and a + behind WHILE: its
+        // listing leaves out the colon and the +, and so does the reader.
+        expected.push_back(std::to_string(line) + " " + name);
         line += 10;
     }
     temp_dir dir;

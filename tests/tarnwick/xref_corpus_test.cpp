@@ -13,23 +13,6 @@
 
 namespace {
 
-// A remark after a colon, as the interpreter stores it and lists it back: an
-// apostrophe. Inside an IF statement the text form would otherwise have its
-// remark words scanned, where the tokenized form is cut at the apostrophe.
-std::string remarks_as_apostrophes(std::string text) {
-    bool quoted = false;
-    for (size_t p = 0; p < text.size(); ++p) {
-        char c = text[p];
-        if (c == '"') quoted = !quoted;
-        if (c == '\n') quoted = false;
-        if (quoted || c != ':') continue;
-        size_t q = p + 1;
-        while (q < text.size() && text[q] == ' ') ++q;
-        if (text.compare(q, 3, "REM") == 0) text.replace(q, 3, "'");
-    }
-    return text;
-}
-
 std::string differences(const pair_set& got, const pair_set& expected) {
     std::string text;
     for (const auto& e : expected)
@@ -51,13 +34,13 @@ TEST(XrefCorpus, ReportsAgreeWithTheTokenizedTwins) {
         std::string twin = read_file(corpus_dir() + "/tokenized/" + name);
         tokenized_program tokens = parse_tokenized(twin);
         const pair_set* expected[] = {&tokens.line_numbers, &tokens.names, &tokens.words};
-        // KINGVAR's text has empty lines, where the reading of a text program
-        // ends; CHECKANN is no line-numbered program, its twin holds no line.
+        // KINGVAR's twin holds only the lines before its text's first empty
+        // line; CHECKANN is no line-numbered program, its twin holds no line.
         bool same_program = name != "KINGVAR.BAS" && name != "CHECKANN.BAS";
         for (int option = 2; option <= 4; ++option) {
             std::string from_tokens = report_of(twin, option);
             if (same_program) {
-                std::string from_text = report_of(remarks_as_apostrophes(read_file(entry.path())), option);
+                std::string from_text = report_of(read_file(entry.path()), option);
                 EXPECT_EQ(from_text, from_tokens) << name << " option " << option;
             }
             pair_set got = report_pairs(from_tokens);

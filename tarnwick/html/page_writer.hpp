@@ -1,0 +1,9 @@
+// The html page: the program gathered in the page (html/page_model.hpp)
+// written as one self-contained HTML5 page to PAGE.HTM, the output work file.
+#pragma once
+
+inline const char PAGE_FILE[] = "PAGE.HTM";
+
+// Writes the page; a write that fails shows the write-failure dialogue (a
+// command run ends with the failure).
+void write_page();
