@@ -1,10 +1,12 @@
 // What the commands say when they fail: the host's reason as it is (a name
 // too long is not a missing file), what is not a regular file refused with
-// its kind and at once, names that hold unprintable bytes escaped as `ls -b`
+// its kind and at once, a program another run is writing refused, names that hold unprintable bytes escaped as `ls -b`
 // does, and an error in the rest of a line too long to be read at once named
 // by the line where it stands.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -79,4 +81,22 @@ TEST(CommandMessages, AnErrorInTheRestOfALongLineNamesTheLineWhereItStands) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, c.err);
     }
+}
+
+TEST(CommandMessages, AProgramAnotherRunIsWritingIsRefused) {
+    temp_dir dir;
+    write_file(dir.file("TEMPFILE.BAS"), PROGRAM);
+    // This process writes it, as a menu run writing its TEMPFILE.BAS does.
+    int fd = open(dir.file("TEMPFILE.BAS").c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(fd, F_SETLK, &lock), 0);
+    run_result r = tarnwick(dir, {"expand", "TEMPFILE"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tarnwick: TEMPFILE.BAS: in use by another run\n");
+    close(fd);
+    r = tarnwick(dir, {"expand", "TEMPFILE"});
+    EXPECT_EQ(r.status, 0) << r.err;
 }
