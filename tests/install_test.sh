@@ -85,6 +85,7 @@ if [ -f "$completion" ]; then
     expect_offered "compress " tarnwick co
     expect_offered "html " tarnwick h
     expect_offered "--remove-unreferenced --renumber " tarnwick compress --re
+    expect_offered "--plain " tarnwick lines --p
     expect_offered "GAME.BAS sub " tarnwick lines ""
     expect_offered "TEMPS.SBL sub " morvale ""
     expect_offered "--editor-messages " morvale --ed

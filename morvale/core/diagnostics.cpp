@@ -8,7 +8,11 @@
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 
-int report_error(run_state& run, const char* message) {
+namespace {
+
+// The map quotes the line being read (or the one report_error_at names);
+// an editor is sent to the line the message is about, in its own file.
+int report_error_placed(run_state& run, int file, int32_t line, const char* message) {
     ++run.diagnostics_reported;
     // A message may quote a whole source line; the buffer holds the longest.
     char text[LINE_CAPACITY * 2 + 64];
@@ -18,9 +22,10 @@ int report_error(run_state& run, const char* message) {
         write_map_text(run, "\n");
     }
     if (run.editor_messages) {
-        std::string line = run.current_file_name + ":" + std::to_string(run.source_line) + ": " +
-                           message + "\n";
-        console_error_text(line.c_str());
+        const std::string& name =
+            file >= 0 && file < static_cast<int>(run.file_names.size()) ? run.file_names[file] : run.current_file_name;
+        std::string place = name + ":" + std::to_string(line) + ": " + message + "\n";
+        console_error_text(place.c_str());
     }
     if (run.switch_b) {
         console_text("\r\n");
@@ -36,12 +41,22 @@ int report_error(run_state& run, const char* message) {
     return 0;
 }
 
-int report_error_at(run_state& run, int32_t line, const char* message) {
+}  // namespace
+
+int report_error(run_state& run, const char* message) {
+    return report_error_placed(run, run.current_file_index, run.source_line, message);
+}
+
+int report_error_at(run_state& run, int32_t line, int file, const char* message) {
     int32_t current_line = run.source_line;
     run.source_line = line;
-    report_error(run, message);
+    report_error_placed(run, file, line, message);
     run.source_line = current_line;
     return 0;
+}
+
+int report_error_about(run_state& run, int32_t line, int file, const char* message) {
+    return report_error_placed(run, file, line, message);
 }
 
 void stop_on_file_failure(const char* format, long achieved, long wanted) {

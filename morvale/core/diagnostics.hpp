@@ -8,8 +8,12 @@
 // and does not return.
 int report_error(run_state& run, const char* message);
 // The same for a statement read earlier: the message quotes line, the line
-// that statement was read from, instead of the current one.
-int report_error_at(run_state& run, int32_t line, const char* message);
+// that statement was read from in the file of index file (run.file_names),
+// instead of the current one.
+int report_error_at(run_state& run, int32_t line, int file, const char* message);
+// A message about a statement read earlier that the map quotes at the current
+// line: only the editor message names that statement's line and file.
+int report_error_about(run_state& run, int32_t line, int file, const char* message);
 // A failed seek, read or write of the output, the map, the source or an include
 // ("Write Error %lx %lx" and the like: what was achieved, then what was wanted,
 // in hexadecimal) on the console, the reason on standard error; the

@@ -30,6 +30,7 @@ struct pending_reference {
     char* name;
     int32_t position;     // the jump's placeholder digits
     int32_t source_line;  // where the jump was read
+    int source_file;      // in this file of run.file_names
 };
 
 namespace {
@@ -51,7 +52,8 @@ int add_pending_reference(run_state& run, const char* name, int32_t position) {
         return 1;
     }
     pending_reference*& newest_of_name = run.pending_index[copy];
-    *reference = {run.pending_list, nullptr, newest_of_name, copy, position, run.source_line};
+    *reference = {run.pending_list, nullptr, newest_of_name, copy, position, run.source_line,
+                  run.current_file_index};
     if (run.pending_list) run.pending_list->newer = reference;
     run.pending_list = reference;
     newest_of_name = reference;
@@ -146,7 +148,7 @@ void report_unresolved_labels(run_state& run) {
         char message[LINE_CAPACITY + 64];
         std::snprintf(message, sizeof message, "label %s in %ld was not found", reference->name,
                       static_cast<long>(reference->source_line));
-        report_error(run, message);
+        report_error_about(run, reference->source_line, reference->source_file, message);
     }
 }
 

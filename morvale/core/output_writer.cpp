@@ -71,7 +71,9 @@ void append_output(run_state& run, const char* bytes, int n) {
 
 // One line: its number field (6 bytes, or none), its text and its line end
 // (when it has one). A line that fits in the reserve is put together in the
-// buffer itself, behind the block or across its end.
+// buffer itself, behind the block or across its end. The text goes by
+// std::copy_n: a memcpy of a length known to be short is expanded by GCC into
+// a string instruction that is slow to start, slower than the library call.
 void append_line(run_state& run, const char* field, const char* text, int length, bool line_end) {
     int n = (field ? 6 : 0) + length + (line_end ? 2 : 0);
     if (run.output_stream_mode || n > OUTPUT_RESERVE) {
@@ -85,8 +87,8 @@ void append_line(run_state& run, const char* field, const char* text, int length
         std::memcpy(out, field, 6);
         out += 6;
     }
-    std::memcpy(out, text, static_cast<size_t>(length));
-    if (line_end) std::memcpy(out + length, "\r\n", 2);
+    out = std::copy_n(text, length, out);
+    if (line_end) std::memcpy(out, "\r\n", 2);
     run.output_fill += n;
     if (run.output_fill > OUTPUT_BLOCK) flush_block(run);
     run.output_position = run.output_base + run.output_fill;
@@ -120,9 +122,10 @@ void place_jumps_to_next_line(run_state& run) {
     run.forced_number = true;
 }
 
-int emit(run_state& run, char* text, bool number_field, bool line_end) {
+int emit(run_state& run, char* text, size_t length, bool number_field, bool line_end) {
     if (run.switch_x) {
         strip_comment_text(text);
+        length = std::strlen(text);
         if (*text == 0 && number_field) {
             run.placeholder_written = false;
             return 0;
@@ -146,7 +149,6 @@ int emit(run_state& run, char* text, bool number_field, bool line_end) {
             field[5] = ' ';
         }
     }
-    size_t length = std::strlen(text);
     append_line(run, number_field ? field : nullptr, text, static_cast<int>(length), line_end);
     run.placeholder_written = line_end && length >= 5 && std::memcmp(text + length - 5, PLACEHOLDER, 5) == 0;
     advance_line_counter(run);
@@ -225,9 +227,10 @@ void setup_buffers(run_state& run) {
     }
 }
 
-int emit_line(run_state& run, char* text) { return emit(run, text, true, true); }
-int emit_line_start(run_state& run, char* text) { return emit(run, text, true, false); }
-int emit_line_end(run_state& run, char* text) { return emit(run, text, false, true); }
+int emit_line(run_state& run, char* text) { return emit(run, text, std::strlen(text), true, true); }
+int emit_line(run_state& run, char* text, int length) { return emit(run, text, static_cast<size_t>(length), true, true); }
+int emit_line_start(run_state& run, char* text) { return emit(run, text, std::strlen(text), true, false); }
+int emit_line_end(run_state& run, char* text) { return emit(run, text, std::strlen(text), false, true); }
 
 int emit_fixed_line(run_state& run, const char* text) {
     char line[LINE_CAPACITY];

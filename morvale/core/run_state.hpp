@@ -77,6 +77,11 @@ struct run_state {
     int32_t input_base = 0;        // file offset of input_buffer[0]
     int32_t source_line = 0;
     std::string current_file_name;  // the host name of the file source_line counts in
+    // Every file read so far, by host name, and which of them is being read:
+    // the records of a line that opened something keep the index, so that a
+    // message about it later names the file it is in.
+    std::vector<std::string> file_names;
+    int current_file_index = 0;
     // The last piece taken filled the line buffer without reaching the line's
     // end: the next piece is more of the same physical line, not a new one.
     bool line_continues = false;
@@ -119,8 +124,10 @@ struct run_state {
     procedure_record* procedure_table = nullptr;  // newest first
     std::unordered_map<std::string_view, procedure_record*> procedure_index;
     procedure_record* error_procedure = nullptr;
+    bool program_started = false;  // a PROGRAM] line has been translated
     bool inside_procedure = false;
     int32_t procedure_line = 0;        // source line of the PROCEDURE open now
+    int procedure_file = 0;            // and the index of its file
     bool skipping_definition = false;  // dropping a procedure declared a second time
     // The header lines open the first initialisation block, so that a source
     // that starts with a procedure jumps over it instead of running into it.

@@ -1,5 +1,6 @@
 #include "core/source_reader.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/diagnostics.hpp"
@@ -39,14 +40,18 @@ void refill(run_state& run) {
 }
 
 // Copies one line up to and including its LF, at most capacity - 1 bytes and
-// no further than the file's text. The length, 0 at the end of that text.
-int take_line(run_state& run, char* line, int capacity) {
+// no further than the file's text. The length, 0 at the end of that text;
+// slash tells whether the line holds a '/', as every /* comment does. Most
+// lines hold none: one search of the bytes where they were read says so (the
+// copy, only just written, is slower to read back at once).
+int take_line(run_state& run, char* line, int capacity, bool& slash) {
     if (run.input_fill - run.input_position <= capacity) refill(run);
     const char* start = run.input_buffer + run.input_position;
     int left = run.input_fill - run.input_position;
     size_t limit = static_cast<size_t>(left < capacity - 1 ? left : capacity - 1);
     size_t n = offset_of(start, '\n', limit);
     if (n < limit) ++n;
+    slash = std::memchr(start, '/', n) != nullptr;
     std::memcpy(line, start, n);
     line[n] = 0;
     run.input_position += static_cast<int>(n);
@@ -68,11 +73,10 @@ int cut_comment(char* line, int length) {
     return length;
 }
 
-// Cuts a /* comment and the trailing blanks and control characters; returns the
-// length left.
-int clean_line(char* line, int length) {
-    // Most lines hold no '/' at all: one search says so.
-    if (std::memchr(line, '/', static_cast<size_t>(length))) length = cut_comment(line, length);
+// Cuts a /* comment (only a line with a slash can hold one) and the trailing
+// blanks and control characters; returns the length left.
+int clean_line(char* line, int length, bool slash) {
+    if (slash) length = cut_comment(line, length);
     while (length > 0 && is_blank_or_control(byte(line[length - 1]))) --length;
     line[length] = 0;
     return length;
@@ -86,7 +90,8 @@ int read_physical_line(run_state& run, char* line, int capacity) {
         // Diagnostics quote physical lines: the pieces of an over-long line
         // share its number.
         if (!run.line_continues) ++run.source_line;
-        int taken = take_line(run, line, capacity);
+        bool slash;
+        int taken = take_line(run, line, capacity, slash);
         run.line_continues = taken == capacity - 1 && line[taken - 1] != '\n';
         if (taken == 0) {
             file_close(run.current_file);
@@ -98,7 +103,7 @@ int read_physical_line(run_state& run, char* line, int capacity) {
             return_from_include(run);
             continue;
         }
-        int length = clean_line(line, taken);
+        int length = clean_line(line, taken, slash);
         if (length > 0) return length;
     }
 }
@@ -116,6 +121,9 @@ int squeeze_join(char* line, int length) {
 void read_from_file(run_state& run, int file) {
     run.current_file = file;
     run.current_file_name = file_name_shown(file);
+    auto known = std::find(run.file_names.begin(), run.file_names.end(), run.current_file_name);
+    run.current_file_index = static_cast<int>(known - run.file_names.begin());
+    if (known == run.file_names.end()) run.file_names.push_back(run.current_file_name);
     run.source_line = 0;
     run.line_continues = false;
     run.input_bytes_read = 0;

@@ -5,8 +5,11 @@
 
 #include "core/diagnostics.hpp"
 
-int push_block(run_state& run, int32_t position, int32_t opening_line, char kind) {
-    block_record* record = new (std::nothrow) block_record{run.block_stack, position, opening_line, kind};
+namespace {
+
+int push_record(run_state& run, int32_t position, int32_t opening_line, char kind, int opening_file) {
+    block_record* record =
+        new (std::nothrow) block_record{run.block_stack, position, opening_line, kind, opening_file};
     if (!record) {
         report_error(run, "Out of Memory");
         return 1;
@@ -15,10 +18,20 @@ int push_block(run_state& run, int32_t position, int32_t opening_line, char kind
     return 0;
 }
 
+}  // namespace
+
+int push_block(run_state& run, int32_t position, int32_t opening_line, char kind) {
+    return push_record(run, position, opening_line, kind, run.current_file_index);
+}
+
+int push_back_block(run_state& run, const block_entry& entry) {
+    return push_record(run, entry.position, entry.opening_line, entry.kind, entry.opening_file);
+}
+
 block_entry pop_block(run_state& run) {
     block_record* top = run.block_stack;
-    if (!top) return {0, 0, 0};
-    block_entry entry{top->kind, top->position, top->opening_line};
+    if (!top) return {0, 0, 0, 0};
+    block_entry entry{top->kind, top->position, top->opening_line, top->opening_file};
     run.block_stack = top->link;
     delete top;
     return entry;
@@ -49,7 +62,7 @@ void report_open_blocks(run_state& run) {
     // In source order, each at the line that opened it.
     for (auto record = open.rbegin(); record != open.rend(); ++record)
         for (const open_block_message& m : OPEN_BLOCK_MESSAGES)
-            if (m.kind == (*record)->kind) report_error_at(run, (*record)->opening_line, m.message);
+            if (m.kind == (*record)->kind) report_error_at(run, (*record)->opening_line, (*record)->opening_file, m.message);
 }
 
 void free_block_stack(run_state& run) {

@@ -20,6 +20,7 @@ struct block_record {
     int32_t position;
     int32_t opening_line;
     char kind;
+    int opening_file;  // the file of opening_line, in run.file_names
 };
 
 // What pop_block hands back; kind 0 when the stack was empty.
@@ -27,10 +28,14 @@ struct block_entry {
     char kind;
     int32_t position;
     int32_t opening_line;
+    int opening_file;
 };
 
-// 0 on success; 1 after "Out of Memory", nothing pushed.
+// 0 on success; 1 after "Out of Memory", nothing pushed. The block opens on
+// opening_line of the file being read.
 int push_block(run_state& run, int32_t position, int32_t opening_line, char kind);
+// A block popped by a closer that does not match it, put back as it was.
+int push_back_block(run_state& run, const block_entry& entry);
 block_entry pop_block(run_state& run);
 void free_block_stack(run_state& run);
 // At the end of the source: every block still open is reported at the line

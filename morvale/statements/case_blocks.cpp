@@ -44,7 +44,7 @@ void close_previous_selection(run_state& run) {
     if (top.kind == 0) {
         report_error(run, NO_CASE);
     } else if (top.kind == BLOCK_CASE) {
-        push_block(run, top.position, top.opening_line, top.kind);
+        push_back_block(run, top);
     } else {
         emit_fixed_line(run, " GO TO 65529");
         push_block(run, placeholder_position(run), run.source_line, BLOCK_SELECTION_END);

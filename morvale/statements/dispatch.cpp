@@ -1,5 +1,6 @@
 #include "statements/dispatch.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -40,7 +41,19 @@ void emit_leading_text(run_state& run, const bracket_line& line) {
     if (*skip_blanks(line.text)) emit_line(run, line.text);
 }
 
-void on_if_opener(run_state& run, bracket_line& line) { if_opener(run, line.text, line.keyword()); }
+bool first_word_is(char* start, const char* word);
+int first_word_length(char* start);
+
+// ELSE IF B THEN] is the two statements it reads as: ELSE], then an IF block
+// of its own inside the ELSE part, which its own IFEND] closes.
+void on_if_opener(run_state& run, bracket_line& line) {
+    char* start = skip_blanks(line.text);
+    if (first_word_is(start, "ELSE")) {
+        else_statement(run);
+        start = skip_blanks(start + first_word_length(start));
+    }
+    if_opener(run, start, line.keyword());
+}
 void on_do(run_state& run, bracket_line& line) { do_statement(run, line.without_keyword()); }
 void on_break(run_state& run, bracket_line& line) { break_statement(run, line.without_keyword()); }
 void on_continue(run_state& run, bracket_line& line) {
@@ -165,27 +178,6 @@ bool drops_repeated_definition(run_state& run, bracket_line& line) {
     return true;
 }
 
-// Whether one of the statements of text begins with IF: a one-line IF runs
-// everything behind its THEN, colons included, only when its condition holds.
-bool holds_one_line_if(const char* text) {
-    bool quoted = false;
-    bool statement_start = true;
-    for (const char* p = text; *p; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c == '"') quoted = !quoted;
-        if (quoted) continue;
-        if (c == ':') {
-            statement_start = true;
-        } else if (statement_start && !is_blank_or_control(c)) {
-            if (p[0] == 'I' && p[1] == 'F' && !std::isalnum(static_cast<unsigned char>(p[2])) &&
-                p[2] != '.')
-                return true;
-            statement_start = false;
-        }
-    }
-    return false;
-}
-
 // The statements in front of the colon at index colon are written as a line of
 // their own; the text after it is returned, or text whole when colon is below 1.
 char* write_leading_statements(run_state& run, char* text, int colon) {
@@ -213,6 +205,27 @@ void translate_call_line(run_state& run, char* line, int length, char* keyword) 
 
 }  // namespace
 
+// Whether one of the statements of text begins with IF: a one-line IF runs
+// everything behind its THEN, colons included, only when its condition holds.
+bool holds_one_line_if(const char* text) {
+    bool quoted = false;
+    bool statement_start = true;
+    for (const char* p = text; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == ':') {
+            statement_start = true;
+        } else if (statement_start && !is_blank_or_control(c)) {
+            if (p[0] == 'I' && p[1] == 'F' && !std::isalnum(static_cast<unsigned char>(p[2])) &&
+                p[2] != '.')
+                return true;
+            statement_start = false;
+        }
+    }
+    return false;
+}
+
 void translate_bracket_line(run_state& run, char* line, int length) {
     line[--length] = 0;
     edit_text(line, EDIT_PROTECT_QUOTES | EDIT_UPPER);
@@ -235,7 +248,9 @@ bool append_to_line(run_state& run, char* line, std::initializer_list<const char
             report_error(run, "Translated line too long");
             return false;
         }
-        std::memcpy(line + have, tail, add + 1);
+        // Not memcpy, which GCC expands for a short length into a string
+        // instruction slower than the library call (see append_line).
+        std::copy_n(tail, add + 1, line + have);
         have += add;
     }
     return true;

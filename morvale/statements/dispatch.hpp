@@ -17,3 +17,6 @@ char* split_leading_statements(run_state& run, char* text, int length);
 // written past the buffer.
 bool append_to_line(run_state& run, char* line, std::initializer_list<const char*> tails);
 bool append_to_line(run_state& run, char* line, const char* tail);
+// Whether one of the statements of text begins with IF: a one-line IF runs
+// everything behind its THEN, colons included, only when its condition holds.
+bool holds_one_line_if(const char* text);

@@ -18,7 +18,7 @@ constexpr char STRAY_BREAK[] = "BREAK statement without matching ENDDO";
 constexpr char STRAY_CONTINUE[] = "CONTINUE statement without matching ENDDO";
 
 void push_jump(run_state& run, jump_record*& list, int32_t position) {
-    jump_record* record = new (std::nothrow) jump_record{list, position, run.source_line};
+    jump_record* record = new (std::nothrow) jump_record{list, position, run.source_line, run.current_file_index};
     if (!record) {
         report_error(run, "Out of Memory");
         return;
@@ -80,8 +80,9 @@ void report_stray_exits(run_state& run, jump_record*& list, const char* message)
         jump_record* entry = take_jump(list);
         int32_t position = entry->position;
         int32_t exit_line = entry->source_line;
+        int exit_file = entry->source_file;
         delete entry;
-        if (position > 0) report_error_at(run, exit_line, message);
+        if (position > 0) report_error_at(run, exit_line, exit_file, message);
     }
 }
 
@@ -124,7 +125,7 @@ void loop_end(run_state& run) {
         end_loop(run, "WEND");
     } else {
         report_error(run, "Unmatched ENDDO]");
-        if (top.kind != 0) push_block(run, top.position, top.opening_line, top.kind);
+        if (top.kind != 0) push_back_block(run, top);
     }
 }
 

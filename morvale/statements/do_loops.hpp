@@ -12,6 +12,7 @@ struct jump_record {
     jump_record* link;
     int32_t position;     // placeholder of the jump; 0 for a loop marker
     int32_t source_line;  // where the entry was made
+    int source_file;      // in this file of run.file_names
 };
 
 // At the end of a procedure: empties both lists. Every exit still on them

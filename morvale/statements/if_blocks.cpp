@@ -51,7 +51,7 @@ void else_statement(run_state& run) {
     block_entry top = pop_block(run);
     if (top.kind != BLOCK_IF) {
         report_error(run, "Unmatched ELSE]");
-        if (top.kind != 0) push_block(run, top.position, top.opening_line, top.kind);
+        if (top.kind != 0) push_back_block(run, top);
         return;
     }
     emit_fixed_line(run, "GOTO 65529");
@@ -67,7 +67,7 @@ void if_closer(run_state& run) {
         lead_to_next_line(run, top.position);
     } else {
         report_error(run, "Unmatched IFEND]");
-        if (top.kind != 0) push_block(run, top.position, top.opening_line, top.kind);
+        if (top.kind != 0) push_back_block(run, top);
     }
     force_line_number(run);
     if (run.switch_v) emit_fixed_line(run, "'IFEND");

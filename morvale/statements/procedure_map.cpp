@@ -26,6 +26,24 @@ void write_map_line(run_state& run, const procedure_record& procedure) {
     write_map_text(run, line);
 }
 
+// The temporaries calls passed arguments through, each with its procedure,
+// under a heading of their own; nothing when no call needed one.
+void write_temporaries(run_state& run, const std::vector<const procedure_record*>& table) {
+    bool heading = false;
+    for (const procedure_record* record : table) {
+        for (int i = 0; i < parameter_count(*record); ++i) {
+            if (!record->takes_temporary[i]) continue;
+            if (!heading) write_map_text(run, "TEMPORARY PROCEDURE\n");
+            heading = true;
+            char name[LINE_CAPACITY + TEMPORARY_EXTRA];
+            argument_temporary_name(record->parameter_names[i], name);
+            char line[sizeof name + LINE_CAPACITY + 8];
+            std::snprintf(line, sizeof line, "%-9s %s\n", name, record->name);
+            write_map_text(run, line);
+        }
+    }
+}
+
 // In byte order of the names, which are all different.
 void write_map_lines(run_state& run) {
     std::vector<const procedure_record*> table;
@@ -35,6 +53,7 @@ void write_map_lines(run_state& run) {
         return std::strcmp(a->name, b->name) < 0;
     });
     for (const procedure_record* record : table) write_map_line(run, *record);
+    write_temporaries(run, table);
 }
 
 }  // namespace

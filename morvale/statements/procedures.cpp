@@ -88,7 +88,8 @@ void emit_procedure_comment(run_state& run, const char* name) {
 // are reported once, at the line that opened the innermost, and dropped.
 void discard_open_blocks(run_state& run) {
     if (!run.block_stack) return;
-    report_error_at(run, run.block_stack->opening_line, "Unmatched statements in Procedure");
+    report_error_at(run, run.block_stack->opening_line, run.block_stack->opening_file,
+                    "Unmatched statements in Procedure");
     free_block_stack(run);
 }
 
@@ -116,6 +117,14 @@ procedure_record* find_procedure(const run_state& run, const char* name) {
 
 int parameter_count(const procedure_record& procedure) {
     return static_cast<int>(std::strlen(procedure.parameter_kinds));
+}
+
+void argument_temporary_name(const char* parameter, char* name) {
+    size_t length = std::strlen(parameter);
+    size_t base = length > 0 && std::strchr("$%!#", parameter[length - 1]) ? length - 1 : length;
+    std::memcpy(name, parameter, base);
+    std::memcpy(name + base, ".ARG", TEMPORARY_EXTRA);
+    std::strcpy(name + base + TEMPORARY_EXTRA, parameter + base);
 }
 
 void initial_statement(run_state& run) {
@@ -152,6 +161,7 @@ void program_statement(run_state& run) {
         report_error(run, "missing PEND]");
         pend_statement(run);
     }
+    run.program_started = true;
     next_hundred(run);
     // The program's first line is where the last initialisation block leads.
     initial_statement(run);
@@ -184,6 +194,7 @@ void procedure_statement(run_state& run, char* text) {
     }
     run.inside_procedure = true;
     run.procedure_line = run.source_line;
+    run.procedure_file = run.current_file_index;
     name_and_list heading = split_name_and_list(text);
     next_hundred(run);
     force_line_number(run);
@@ -197,7 +208,14 @@ void procedure_statement(run_state& run, char* text) {
         run.skipping_definition = true;
         return;
     }
-    if (std::strcmp(record->name, "ERROR") == 0) run.error_procedure = record;
+    if (std::strcmp(record->name, "ERROR") == 0) {
+        // The first line of the program sets the trap, and it is written
+        // already; only an ON ERROR GOTO(label) of the source's own can lead
+        // here, through a label that names this procedure's first line.
+        if (run.program_started && !run.waiting_labels)
+            report_error(run, "Error procedure must come before PROGRAM]");
+        run.error_procedure = record;
+    }
     store_parameters(run, *record, heading.list);
     if (run.switch_v) emit_procedure_comment(run, record->name);
 }
@@ -223,7 +241,8 @@ void end_repeated_definition(run_state& run) {
 
 void report_open_procedure(run_state& run) {
     if (run.inside_procedure)
-        report_error_at(run, run.procedure_line, "PROCEDURE statement without matching PEND");
+        report_error_at(run, run.procedure_line, run.procedure_file,
+                        "PROCEDURE statement without matching PEND");
 }
 
 void free_procedure_table(run_state& run) {

@@ -19,7 +19,16 @@ struct procedure_record {
     char* parameter_names[PARAMETER_LIMIT];     // as written after the kind prefix
     uint16_t first_call;  // line of the first GOSUB written for it; 0 until called
     uint16_t last_call;   // line of the latest GOSUB
+    // A call passed parameter i through its temporary (argument_temporary_name).
+    bool takes_temporary[PARAMETER_LIMIT];
 };
+
+// The temporary that holds an argument computed before the parameters are
+// assigned: the parameter's name with ".ARG" in front of its type character,
+// so that it has the parameter's type (N.ARG for N, S.ARG$ for S$). name must
+// have room for the parameter's name and 5 more characters.
+constexpr int TEMPORARY_EXTRA = 4;
+void argument_temporary_name(const char* parameter, char* name);
 
 // A PROCEDURE heading or a call: the name, with blanks removed and upper-cased
 // outside quotes, and the text between the parentheses that close it (empty

@@ -1,11 +1,14 @@
 #include "platform/clock.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <string>
 
 namespace {
 
 bool fixed = false;
+bool timeless = false;
 std::tm fixed_time{};
 
 std::tm now() {
@@ -45,4 +48,19 @@ void clock_fix(int year, int month, int day, int hour, int minute, int second) {
     fixed_time.tm_sec = second;
 }
 
-void clock_follow_host() { fixed = false; }
+void clock_follow_host() { fixed = timeless = false; }
+
+void clock_use_source_date() {
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    std::string digits = epoch ? epoch : "";
+    bool valid = !digits.empty() && digits.size() <= 18 &&
+                 digits.find_first_not_of("0123456789") == std::string::npos;
+    fixed = valid;
+    timeless = !valid;
+    if (!valid) return;
+    std::time_t t = static_cast<std::time_t>(std::stoll(digits));
+    fixed_time = std::tm{};
+    gmtime_r(&t, &fixed_time);
+}
+
+bool clock_has_time() { return !timeless; }

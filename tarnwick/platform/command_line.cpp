@@ -1,6 +1,7 @@
 #include "platform/command_line.hpp"
 
 
+#include <csignal>
 #include <iostream>
 
 #include "platform/console.hpp"
@@ -18,6 +19,7 @@ enum command_options {
     REMOVE_OPTION = 1,    // --remove-unreferenced
     RENUMBER_FIRST = 2,   // --renumber [--step N]
     RENUMBER_VALUES = 4,  // --start N --step N --from N
+    PLAIN_OPTION = 8,     // --plain
 };
 
 struct command_entry {
@@ -34,16 +36,16 @@ const command_entry COMMANDS[] = {
      "Expands the BASIC program FILE as menu option 1 does: every statement on a\n"
      "numbered line of its own, each statement after the first of a line numbered\n"
      "one higher than the one before. The output is the TEMPFILE.BAS of that run.\n"},
-    {"lines", 2, true, NO_OPTIONS, "tarnwick lines [-o OUT] FILE...",
+    {"lines", 2, true, PLAIN_OPTION, "tarnwick lines [-o OUT] [--plain] FILE...",
      "Prints the line-number cross-reference of each FILE as menu option 2 does:\n"
      "every line number a GOTO, GOSUB, THEN, ELSE, ON, RESUME, RESTORE, RETURN, RUN\n"
      "or ERL names, with the lines that name it. The output is the printer file of\n"
      "that run, control characters included.\n"},
-    {"names", 3, true, NO_OPTIONS, "tarnwick names [-o OUT] FILE...",
+    {"names", 3, true, PLAIN_OPTION, "tarnwick names [-o OUT] [--plain] FILE...",
      "Prints the data-name cross-reference of each FILE as menu option 3 does:\n"
      "every variable, array and user function, with the lines that use it. The\n"
      "output is the printer file of that run, control characters included.\n"},
-    {"words", 4, true, NO_OPTIONS, "tarnwick words [-o OUT] FILE...",
+    {"words", 4, true, PLAIN_OPTION, "tarnwick words [-o OUT] [--plain] FILE...",
      "Prints the reserved-word cross-reference of each FILE as menu option 4 does:\n"
      "every keyword the program uses, with the lines that use it. The output is\n"
      "the printer file of that run, control characters included.\n"},
@@ -60,7 +62,7 @@ const command_entry COMMANDS[] = {
      "THEN, ELSE, ON ... GOTO/GOSUB, RESTORE, RESUME, RUN, RETURN and ERL line\n"
      "number follows its line. A number that names no line stays and is reported\n"
      "as FILE:LINE: undefined line N. The output is the program as text, CR LF.\n"},
-    {"html", HTML_OPTION, false, NO_OPTIONS, "tarnwick html [-o OUT] FILE",
+    {"html", HTML_OPTION, false, PLAIN_OPTION, "tarnwick html [-o OUT] [--plain] FILE",
      "Writes the BASIC program FILE as one self-contained HTML page to read in a\n"
      "browser: every line as read, every line number a GOTO, GOSUB, THEN, ELSE, ON,\n"
      "RESUME, RESTORE, RETURN, RUN or ERL names a link to its line, every line\n"
@@ -91,8 +93,14 @@ const char RENUMBER_VALUES_HELP[] =
     "  --start N the first new line number (default 10)\n"
     "  --step N  the distance between new line numbers (default 10)\n"
     "  --from N  the first line renumbered (default: the first line)\n";
+const char PLAIN_HELP[] =
+    "  --plain   a report to read rather than print: no printer control characters\n"
+    "            (condensed print, form feeds), lines ended by LF alone, and no\n"
+    "            time of the run, or that of SOURCE_DATE_EPOCH when it is set, so\n"
+    "            that two runs on the same program give the same bytes\n";
 const char STATUS_HELP[] =
-    "  --help    show this text\n"
+    "  -h, --help\n"
+    "            show this text\n"
     "\n"
     "Exit status: 0 done; 1 an error in the program, reported as FILE:LINE: error N:\n"
     "TEXT (or a renumbering refused); 2 a file that could not be read or written,\n"
@@ -115,6 +123,7 @@ void show_help(const command_entry& command) {
     if (command.options & REMOVE_OPTION) std::cout << REMOVE_HELP;
     if (command.options & RENUMBER_FIRST) std::cout << RENUMBER_FIRST_HELP;
     if (command.options & RENUMBER_VALUES) std::cout << RENUMBER_VALUES_HELP;
+    if (command.options & PLAIN_OPTION) std::cout << PLAIN_HELP;
     std::cout << STATUS_HELP;
 }
 
@@ -158,7 +167,7 @@ std::string take_option(const command_entry& command, const std::vector<std::str
                         size_t& i, command_request& request, bool& help) {
     const std::string& arg = args[i];
     std::string value, problem;
-    if (arg == "--help") {
+    if (arg == "--help" || arg == "-h") {
         help = true;
         return "";
     }
@@ -171,6 +180,10 @@ std::string take_option(const command_entry& command, const std::vector<std::str
     }
     if (arg == "--remove-unreferenced" && (command.options & REMOVE_OPTION)) {
         request.remove_unreferenced = true;
+        return "";
+    }
+    if (arg == "--plain" && (command.options & PLAIN_OPTION)) {
+        request.plain = true;
         return "";
     }
     if (arg == "--renumber" && (command.options & RENUMBER_FIRST)) {
@@ -219,15 +232,16 @@ std::string parse_arguments(const command_entry& command, const std::vector<std:
 const char COMMANDS_HELP[] =
     "Commands (each takes --help):\n"
     "  expand   [-o OUT] FILE         the program, one statement per numbered line\n"
-    "  lines    [-o OUT] FILE...      the line-number cross-reference\n"
-    "  names    [-o OUT] FILE...      the data-name cross-reference\n"
-    "  words    [-o OUT] FILE...      the reserved-word cross-reference\n"
+    "  lines    [-o OUT] [--plain] FILE...  the line-number cross-reference\n"
+    "  names    [-o OUT] [--plain] FILE...  the data-name cross-reference\n"
+    "  words    [-o OUT] [--plain] FILE...  the reserved-word cross-reference\n"
     "  compress [-o OUT] [--remove-unreferenced] FILE\n"
     "                                 the program compressed\n"
     "  renumber [-o OUT] [--start N] [--step N] [--from N] FILE  as RENUM does it\n"
     "  html     [-o OUT] FILE         the program as a page to read in a browser\n"
     "  expand and compress also take --renumber [--step N]: the program is\n"
-    "  renumbered first, so that every statement gets a number of its own.\n";
+    "  renumbered first, so that every statement gets a number of its own;\n"
+    "  --plain: a report without printer controls or the time of the run.\n";
 
 int command_main(const std::vector<std::string>& args) {
     const command_entry* command = args.empty() ? nullptr : find_command(args[0]);
@@ -248,6 +262,13 @@ int command_main(const std::vector<std::string>& args) {
     console_open_memory(nullptr);
     keyboard_open_memory("");
     command_outcome outcome = run_command(request);
+    if (outcome.status == COMMAND_OUTPUT_CLOSED) {
+        // Ended by the signal the write would have raised, so that the shell
+        // and a pipeline see the usual end of a writer whose reader left.
+        std::signal(SIGPIPE, SIG_DFL);
+        std::raise(SIGPIPE);
+        return 128 + SIGPIPE;
+    }
     if (!outcome.message.empty()) std::cerr << outcome.message << std::endl;
     return outcome.status;
 }

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -34,6 +35,7 @@ struct console_record {
     termios raw{};
     bool terminal_changed = false;
     bool too_small = false;  // the last drawing was the request for a larger window
+    bool monochrome = false;  // NO_COLOR or TERM=dumb: no colour, no blinking
     int write_error = 0;  // errno of the first failed write
     long drawn_changes = -1;
     std::chrono::steady_clock::time_point last_draw{};
@@ -125,7 +127,17 @@ void on_continue(int) {
     errno = saved_errno;
 }
 
+// Without colour an attribute is shown by brightness and inverse video alone:
+// bold for a bright foreground, reverse for a lit background; no blinking.
+std::string monochrome_sequence(unsigned char attr) {
+    std::string s = "\x1b[0";
+    if (attr & 8) s += ";1";
+    if (attr & 0x70) s += ";7";
+    return s + "m";
+}
+
 std::string attribute_sequence(unsigned char attr) {
+    if (console.monochrome) return monochrome_sequence(attr);
     int fg = attr & 15, bg = (attr >> 4) & 7;
     std::string s = "\x1b[0;";
     s += std::to_string(fg < 8 ? 30 + ANSI_COLOUR[fg] : 90 + ANSI_COLOUR[fg - 8]);
@@ -209,6 +221,9 @@ void console_open(int out_fd) {
     console = console_record{};
     console.out_fd = out_fd;
     console.kind = isatty(out_fd) ? CONSOLE_TERMINAL : CONSOLE_TRANSCRIPT;
+    const char* no_color = std::getenv("NO_COLOR");
+    const char* term = std::getenv("TERM");
+    console.monochrome = (no_color && *no_color) || (term && std::strcmp(term, "dumb") == 0);
     if (console.kind == CONSOLE_TERMINAL) start_terminal();
 }
 

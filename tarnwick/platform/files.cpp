@@ -407,6 +407,8 @@ std::string printable_name(std::string_view name) {
     return shown;
 }
 
+int host_failure_errno() { return last_failure.host_errno; }
+
 int resolve_dos_name(std::string_view name, bool creating, std::string& host_path) {
     if (host_paths) return resolve_host_path(name, creating, host_path);
     std::string root;

@@ -44,6 +44,8 @@ std::string host_failure_message();
 // the backslash, written as `ls -b` writes it (\n, \t, \\, \303), so that a
 // name cannot break the line it stands in.
 std::string printable_name(std::string_view name);
+// The host's error number of that failure.
+int host_failure_errno();
 
 // The host path of a DOS name; a component that exists in another case is used
 // as it exists, a new last component is written in upper case when creating.

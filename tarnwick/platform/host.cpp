@@ -20,6 +20,8 @@
 namespace {
 
 const char VERSION_TEXT[] = "tarnwick " TOOLS_VERSION "\n";
+constexpr int BAD_USAGE = 2;
+const char USAGE_TEXT[] = "usage: tarnwick [host options] [expand|lines|names|words|compress|renumber] ...\n";
 const char HELP_TEXT[] =
     "Usage: tarnwick [--drive=X:DIR]... [--printer=PATH] [--]\n"
     "       tarnwick [--drive=X:DIR]... [--] COMMAND [options] FILE...\n"
@@ -27,11 +29,10 @@ const char HELP_TEXT[] =
     "menu on an 80 x 25 screen (keys may come from a pipe), or as one COMMAND.\n"
     "  --drive=X:DIR      drive X: is the directory DIR (C: is the working directory)\n"
     "  --printer=PATH     append printer output to PATH instead of LPT1.PRN\n"
-    "  --help, --version  show this text or the version and exit; -- ends the options\n"
-    "The menu writes TEMPFILE.BAS (options 1, 5), LINENOS.XRF (2-4), TEMPCOMP.BAS\n"
-    "(5) and appends reports to the printer file.\n"
-    "Exit status: menu 0 at every end of a run, 1 keyboard input ended or a bad\n"
-    "option; commands 0 done, 1 an error in the program, 2 a file or usage error.\n";
+    "  -h, --help, --version  show this text or the version; -- ends the options\n"
+    "The menu writes TEMPFILE.BAS, TEMPCOMP.BAS, LINENOS.XRF and the printer file.\n"
+    "Exit status: 2 a bad command line; menu 0 at every end of a run, 1 keyboard\n"
+    "input ended, 130 Ctrl-C; commands 0 done, 1 a program error, 2 a file error.\n";
 const char MORE_TEXT[] = "More: man tarnwick\n";
 
 void show_help() { std::cout << HELP_TEXT << "\n" << COMMANDS_HELP << MORE_TEXT; }
@@ -80,13 +81,13 @@ host_options parse_host_options(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         // The first word that is no host option, or the word after --, is the command.
-        if (options_ended || !starts_with(arg, "--")) {
+        if (options_ended || (!starts_with(arg, "--") && arg != "-h")) {
             options.command.assign(args.begin() + static_cast<long>(i), args.end());
             break;
         }
         if (arg == "--") {
             options_ended = true;
-        } else if (arg == "--help") {
+        } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (arg == "--version") {
             options.version = true;
@@ -109,8 +110,8 @@ int tarnwick_main(int argc, char** argv) {
     ignore_write_signals();
     host_options options = parse_host_options(std::vector<std::string>(argv + 1, argv + argc));
     if (!options.error.empty()) {
-        std::cerr << options.error << "\n";
-        return 1;
+        std::cerr << options.error << "\n" << USAGE_TEXT;
+        return BAD_USAGE;
     }
     if (options.help) {
         show_help();
@@ -139,5 +140,11 @@ int tarnwick_main(int argc, char** argv) {
     // Said once the terminal is back, so that it stays on the screen: where the
     // reports of this run went.
     if (printer_printed()) std::cerr << "tarnwick: printed output appended to " << printer_path() << std::endl;
+    if (status == EXIT_INTERRUPTED) {
+        // Ctrl-C ends the program as SIGINT does, so that a shell running it
+        // in a script stops there too.
+        signal(SIGINT, SIG_DFL);
+        raise(SIGINT);
+    }
     return status;
 }

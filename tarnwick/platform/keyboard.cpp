@@ -14,6 +14,8 @@ namespace {
 
 constexpr int ESCAPE_WAIT_MS = 50;
 constexpr char EXTENDED = '\0';
+// The terminal is in raw mode, so Ctrl-C arrives as this byte, not as SIGINT.
+constexpr int CTRL_C = 3;
 
 struct keyboard_record {
     int fd = -1;  // -1: the keys come from `script`
@@ -21,6 +23,7 @@ struct keyboard_record {
     std::string script;
     size_t next = 0;
     bool after_cr = false;
+    bool interrupted = false;  // Ctrl-C was typed at the terminal
 };
 
 keyboard_record keyboard;
@@ -125,6 +128,10 @@ std::string terminal_key() {
         int byte = next_byte();
         if (byte < 0) return "";
         std::string key;
+        if (byte == CTRL_C) {
+            keyboard.interrupted = true;
+            return "";
+        }
         if (byte == 27)
             key = escape_sequence();
         else if (byte == 127)
@@ -162,6 +169,8 @@ std::string keyboard_wait() {
     if (console_error() != 0) return "";
     return keyboard.terminal ? terminal_key() : piped_key();
 }
+
+bool keyboard_interrupted() { return keyboard.interrupted; }
 
 void keyboard_flush() {
     if (keyboard.terminal) tcflush(keyboard.fd, TCIFLUSH);

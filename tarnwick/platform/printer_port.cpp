@@ -29,6 +29,7 @@ struct printer_record {
     int column = 0;    // characters printed on the current line
     std::string held;  // bytes taken but not yet written
     bool printed = false;  // bytes have reached the file since printer_use_path
+    bool plain = false;    // control characters other than LF left out
 };
 
 printer_record printer;
@@ -70,11 +71,12 @@ void hold_with_line_breaks(std::string_view text, int& column) {
         unsigned char byte = static_cast<unsigned char>(text[p]);
         if (byte < 32) {
             if (byte == '\r') column = 0;
-            printer.held += text[p++];
+            if (!printer.plain || byte == '\n') printer.held += text[p];
+            ++p;
             continue;
         }
         if (column >= printer.width) {
-            printer.held += "\r\n";
+            printer.held += printer.plain ? "\n" : "\r\n";
             column = 0;
         }
         size_t room = static_cast<size_t>(printer.width - column);
@@ -199,6 +201,7 @@ void printer_use_path(const std::string& path) {
 const std::string& printer_path() { return printer.path; }
 bool printer_printed() { return printer.printed; }
 
+void printer_use_plain(bool plain) { printer.plain = plain; }
 void printer_set_width(int width) { printer.width = width; }
 int printer_width() { return printer.width; }
 int printer_column() { return printer.column + 1; }

@@ -26,6 +26,9 @@ void printer_use_path(const std::string& path);
 const std::string& printer_path();
 // Whether any byte reached the printer file since printer_use_path.
 bool printer_printed();
+// Plain text for a reader rather than a printer: of the control characters
+// only the line feed goes out, so that every line ends with LF alone.
+void printer_use_plain(bool plain);
 void printer_set_width(int width);
 int printer_width();
 // The column (from 1) where the next character would be printed.

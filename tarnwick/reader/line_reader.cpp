@@ -25,6 +25,7 @@ struct text_input {
     int position;
     bool ended;  // the end of the file or a Ctrl-Z was met
     bool cut;    // the last line read stopped at LINE_LIMIT, before its line end
+    long lines_ended;  // line ends read so far
 };
 
 text_input input;
@@ -93,6 +94,9 @@ void read_tokenized_line() {
 void read_text_line() {
     state.rest_of_line = input.cut;
     input.cut = false;
+    // A line longer than the reader takes goes on as the next one, on the
+    // same line of the file.
+    state.file_line = input.lines_ended + 1;
     int n = 0;
     while (n < LINE_LIMIT && byte_ready()) {
         // The ordinary bytes up to the next special one are copied at once.
@@ -104,6 +108,7 @@ void read_text_line() {
         input.position += plain;
         if (plain == available) continue;
         char c = input.bytes[input.position++];
+        if (c == '\r' || c == '\n') ++input.lines_ended;
         if (c == '\r') {
             skip_if_next('\n');
             break;
@@ -149,6 +154,8 @@ void start_line_reader() {
     input.position = 0;
     input.ended = false;
     input.cut = false;
+    input.lines_ended = 0;
+    state.file_line = 0;
     if (is_tokenized()) open_tokenized_program();
 }
 

@@ -25,6 +25,8 @@ constexpr int32_t NO_LINE = -1;
 // Indexed by line number: the number the line gets, and back again.
 int32_t new_number_of[MAX_LINE_NUMBER + 1];
 int32_t old_number_of[MAX_LINE_NUMBER + 1];
+// Indexed by line number: the line of the text program's file that holds it.
+int32_t file_line_of[MAX_LINE_NUMBER + 1];
 
 struct raw_line {
     char text[LISTED_LINE_LIMIT];
@@ -69,11 +71,13 @@ long current_line_number() { return state.current_line_key + LINE_KEY_OFFSET; }
 // of the same number, so tarnwick refuses instead, as expand does).
 void take_line_numbers() {
     std::fill(std::begin(new_number_of), std::end(new_number_of), NO_LINE);
+    std::fill(std::begin(file_line_of), std::end(file_line_of), 0);
     long last = -1;
     while (take_next_line()) {
         long n = current_line_number();
         if (n <= last) input_program_error(5);
         new_number_of[n] = static_cast<int32_t>(n);
+        file_line_of[n] = static_cast<int32_t>(state.file_line);
         last = n;
     }
 }
@@ -163,6 +167,10 @@ void renumber_pass(const renumber_settings& settings) {
     choose_new_numbers(settings);
     read_from_start();
     write_renumbered_program();
+}
+
+long program_file_line(long old_number) {
+    return old_number < 0 || old_number > MAX_LINE_NUMBER ? 0 : file_line_of[old_number];
 }
 
 long old_line_number(long new_number) {

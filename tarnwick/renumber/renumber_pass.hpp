@@ -42,3 +42,6 @@ void renumber_pass(const renumber_settings& settings);
 
 // The line a renumbered line number stood for, after renumber_pass.
 long old_line_number(long new_number);
+// The line of the text program's file (from 1) that holds the line numbered
+// old_number, after renumber_pass; 0 for a tokenized program or no such line.
+long program_file_line(long old_number);

@@ -1,7 +1,10 @@
 #include "shell/commands.hpp"
 
+#include <cerrno>
+
 #include "html/page_model.hpp"
 #include "html/page_writer.hpp"
+#include "platform/clock.hpp"
 #include "platform/files.hpp"
 #include "platform/printer_port.hpp"
 #include "platform/work_directory.hpp"
@@ -46,7 +49,23 @@ struct program_run {
     std::string work_dir;
     std::string path;
     bool renumbered_copy = false;
+    // The program file is tokenized: its lines have no place in it but their number.
+    bool tokenized = false;
 };
+
+// "PATH:PLACE: line N: ", PLACE being where an editor finds line N: the line
+// of a text program's file, the number itself for a tokenized program.
+std::string place_of(const program_run& run, long line, long file_line) {
+    const std::string path = printable_name(run.path);
+    if (run.tokenized || file_line <= 0) return path + ":" + std::to_string(line) + ": ";
+    return path + ":" + std::to_string(file_line) + ": line " + std::to_string(line) + ": ";
+}
+
+// The file line of a program line: the one being read, or, in a run on the
+// renumbered copy and after it, the line of the program file it came from.
+long file_line_of(const program_run& run, long old_line) {
+    return run.renumbered_copy || state.file_line <= 0 ? program_file_line(old_line) : state.file_line;
+}
 
 command_outcome file_failure() { return {COMMAND_FILE_FAILED, "tarnwick: " + host_failure_message()}; }
 
@@ -82,21 +101,21 @@ std::string line_digits_met() {
     return p - digits > 5 ? std::string(b + digits, static_cast<size_t>(p - digits)) : "";
 }
 
-// "FILE:LINE: ", the start of a message about a line of the program.
-std::string at_line(const program_run& run, const std::string& line) {
-    return printable_name(run.path) + ":" + line + ": ";
-}
-
 command_outcome program_fault(const program_run& run, long line, const std::string& text) {
-    return {COMMAND_PROGRAM_ERROR, at_line(run, std::to_string(line)) + text};
+    return {COMMAND_PROGRAM_ERROR, place_of(run, line, file_line_of(run, line)) + text};
 }
 
 // Statements after the first of a line are numbered one apart: in a program
 // renumbered with step S, a line of more than S statements runs into the next.
-command_outcome statements_past_step(const program_run& run, const std::string& text) {
-    long step = run.request.renumbering.step;
-    long line = line_met() - step;
-    long statements = state.previous_line_key + LINE_KEY_OFFSET - line + 1;
+// The line that did not fit, by its renumbered number, and its statements.
+long statements_past_step(const program_run& run, long& line) {
+    line = line_met() - run.request.renumbering.step;
+    return state.previous_line_key + LINE_KEY_OFFSET - line + 1;
+}
+
+command_outcome step_too_small(const program_run& run, const std::string& text) {
+    long line;
+    long statements = statements_past_step(run, line);
     return program_fault(run, old_line_number(line),
                          text + " (the line holds " + std::to_string(statements) +
                              " statements: --step " + std::to_string(statements) + " would fit)");
@@ -105,9 +124,13 @@ command_outcome statements_past_step(const program_run& run, const std::string& 
 command_outcome input_program_fault(const program_run& run) {
     int code = state.logic_error_code;
     std::string text = "error " + std::to_string(code) + ": " + input_program_error_text();
-    if (run.renumbered_copy && code == 5) return statements_past_step(run, text);
+    if (run.renumbered_copy && code == 5) return step_too_small(run, text);
     std::string digits = line_digits_met();
-    if (!digits.empty()) return {COMMAND_PROGRAM_ERROR, at_line(run, digits) + text};
+    if (!digits.empty())
+        return {COMMAND_PROGRAM_ERROR,
+                printable_name(run.path) + ":" +
+                    (run.tokenized ? digits : std::to_string(state.file_line) + ": line " + digits) +
+                    ": " + text};
     long line = line_met();
     return program_fault(run, run.renumbered_copy ? old_line_number(line) : line, text);
 }
@@ -115,7 +138,11 @@ command_outcome input_program_fault(const program_run& run) {
 command_outcome outcome_of(const program_run& run, run_end_kind ending) {
     if (ending == END_FILE_FAILED) return file_failure();
     if (state.logic_error_code != 0) return input_program_fault(run);
-    if (renumbered.refused_line >= 0) return program_fault(run, renumbered.refused_line, renumbered.refusal);
+    if (renumbered.refused_line >= 0) {
+        program_run named = run;
+        named.renumbered_copy = true;  // the line named is found through the table
+        return program_fault(named, renumbered.refused_line, renumbered.refusal);
+    }
     return program_fault(run, line_met(), state.stop_text.empty() ? "RUN ENDED" : state.stop_text);
 }
 
@@ -137,9 +164,10 @@ void answer_menu(const program_run& run, int menu_option, int run_mode) {
 }
 
 // Opens the program the option reads; an outcome other than done when it cannot.
-command_outcome open_program(const std::string& input) {
+command_outcome open_program(program_run& run, const std::string& input) {
     state.input_file_spec = input;
     if (open_input_program() != 0) return file_failure();
+    if (!run.renumbered_copy) run.tokenized = stored_tokenized(state.format_byte);
     if (state.reader_status == 0)
         return {COMMAND_FILE_FAILED, "tarnwick: " + printable_name(input) + ": " + NOT_A_PROGRAM_TEXT};
     return {};
@@ -151,7 +179,7 @@ command_outcome run_option(program_run& run, int menu_option, const std::string&
                            int run_mode) {
     try {
         answer_menu(run, menu_option, run_mode);
-        command_outcome opened = open_program(input);
+        command_outcome opened = open_program(run, input);
         if (opened.status != COMMAND_DONE) return opened;
         if (menu_option == RENUMBER_OPTION)
             renumber_pass(run.request.renumbering);
@@ -167,7 +195,7 @@ command_outcome run_option(program_run& run, int menu_option, const std::string&
 command_outcome with_warnings(const program_run& run, command_outcome outcome) {
     std::string warnings;
     for (const auto& u : renumbered.undefined)
-        warnings += at_line(run, std::to_string(u.line)) + "undefined line " +
+        warnings += place_of(run, u.line, program_file_line(u.line)) + "undefined line " +
                     std::to_string(u.number) + "\n";
     if (!warnings.empty() && outcome.message.empty()) warnings.pop_back();
     outcome.message = warnings + outcome.message;
@@ -188,11 +216,45 @@ command_outcome make_page(program_run& run) {
     return outcome;
 }
 
+command_outcome process_file(program_run& run);
+
+// After error 5 in a program read as numbered: when the statements of a line,
+// numbered one apart, ran into the next line, --renumber is the way forward.
+// The step it needs is found by running the option on the program renumbered,
+// from step 10 on, each time with the step the line that did not fit needs;
+// "" when renumbering does not help (the lines themselves out of order).
+std::string renumber_advice(const program_run& failed) {
+    constexpr int MOST_TRIES = 16;
+    command_request trial = failed.request;
+    trial.renumber_first = true;
+    trial.renumbering = renumber_settings{};
+    for (int tries = 0; tries < MOST_TRIES; ++tries) {
+        program_run run{trial, failed.work_dir, failed.path};
+        if (process_file(run).status == COMMAND_DONE) {
+            long step = trial.renumbering.step;
+            return std::string(" (statements numbered one apart run into this line: --renumber") +
+                   (step == renumber_settings{}.step ? "" : " --step " + std::to_string(step)) +
+                   " gives every statement a number of its own)";
+        }
+        if (!run.renumbered_copy || state.logic_error_code != 5) return "";
+        long line;
+        long needed = statements_past_step(run, line);
+        if (needed <= trial.renumbering.step) return "";
+        trial.renumbering.step = needed;
+    }
+    return "";
+}
+
 command_outcome process_file(program_run& run) {
     renumbered = renumber_report{};
-    if (run.request.menu_option == HTML_OPTION) return make_page(run);
-    if (run.request.menu_option != RENUMBER_OPTION && !run.request.renumber_first)
-        return run_option(run, run.request.menu_option, run.path);
+    if (run.request.menu_option != RENUMBER_OPTION && !run.request.renumber_first) {
+        command_outcome outcome = run.request.menu_option == HTML_OPTION
+                                      ? make_page(run)
+                                      : run_option(run, run.request.menu_option, run.path);
+        if (outcome.status == COMMAND_PROGRAM_ERROR && state.logic_error_code == 5)
+            outcome.message += renumber_advice(run);
+        return outcome;
+    }
     command_outcome outcome = run_option(run, RENUMBER_OPTION, run.path);
     if (outcome.status == COMMAND_DONE && run.request.menu_option != RENUMBER_OPTION) {
         run.renumbered_copy = true;
@@ -211,6 +273,8 @@ command_outcome run_command(const command_request& request) {
         return file_failure();
     files_use_host_paths(true);
     printer_use_path(work_dir + "/" + PRINTER_FILE);
+    printer_use_plain(request.plain);
+    if (request.plain) clock_use_source_date();
     command_outcome outcome;
     for (const std::string& file : request.files) {
         program_run run{request, work_dir, ""};
@@ -220,8 +284,12 @@ command_outcome run_command(const command_request& request) {
     close_everything();
     if (outcome.status == COMMAND_DONE &&
         !deliver_output(work_dir + "/" + result_file(request.menu_option), request.output))
-        outcome = file_failure();
+        outcome = request.output.empty() && host_failure_errno() == EPIPE
+                      ? command_outcome{COMMAND_OUTPUT_CLOSED, ""}
+                      : file_failure();
     work_directory_remove();
     files_use_host_paths(false);
+    printer_use_plain(false);
+    if (request.plain) clock_follow_host();
     return outcome;
 }

@@ -16,6 +16,8 @@ struct command_request {
     // Expand or compress the program renumbered first (renumbering.step apart).
     bool renumber_first = false;
     renumber_settings renumbering;
+    // A report without printer controls and without the time of the run.
+    bool plain = false;
     std::vector<std::string> files;  // host paths, ".BAS" optional
     std::string output;              // "": standard output
 };
@@ -23,6 +25,9 @@ struct command_request {
 constexpr int COMMAND_DONE = 0;
 constexpr int COMMAND_PROGRAM_ERROR = 1;
 constexpr int COMMAND_FILE_FAILED = 2;
+// Standard output was closed by its reader (a pager or head that has what it
+// wanted): the command ends as a Unix tool does there, without a word.
+constexpr int COMMAND_OUTPUT_CLOSED = -1;
 
 struct command_outcome {
     int status = COMMAND_DONE;

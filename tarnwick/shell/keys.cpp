@@ -7,16 +7,25 @@
 #include "shell/run_end.hpp"
 #include "shell/run_state.hpp"
 
+namespace {
+
+// No key to be had: Ctrl-C at the terminal, or the end of the input.
+[[noreturn]] void end_without_key() {
+    throw run_end{keyboard_interrupted() ? END_INTERRUPTED : END_INPUT_ENDED};
+}
+
+}  // namespace
+
 std::string wait_key() {
     console_before_wait();
     std::string key = keyboard_wait();
-    if (key.empty()) throw run_end{END_INPUT_ENDED};
+    if (key.empty()) end_without_key();
     return key;
 }
 
 std::string read_line() {
     std::string line;
-    if (!read_edited_line(line)) throw run_end{END_INPUT_ENDED};
+    if (!read_edited_line(line)) end_without_key();
     return line;
 }
 

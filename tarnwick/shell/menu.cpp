@@ -28,6 +28,7 @@ const notice_line NOTICE_LINES[] = {
     {19, 15, "and TEMPCOMP.BAS; the reports go to the printer."},
     {20, 15, "Keep a copy of every program you process."},
     {22, 15, "Esc ends the run at a drive prompt, a question or an error."},
+    {23, 15, "Ctrl-C ends it wherever it waits for a key."},
 };
 
 const char* const MENU_LINES[] = {

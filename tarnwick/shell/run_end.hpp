@@ -7,6 +7,7 @@ enum run_end_kind {
     END_AT_EXIT_PROMPT,  // the normal end, Esc, a rejected file, an input-program error
     END_HALT,            // a program trap: files closed, no exit prompt
     END_INPUT_ENDED,     // the keyboard input ended while the program waited
+    END_INTERRUPTED,     // Ctrl-C at the terminal while the program waited
     END_FILE_FAILED,     // a file operation failed with nobody to retry it (a command run)
 };
 

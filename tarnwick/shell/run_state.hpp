@@ -101,6 +101,9 @@ struct run_state {
     // text it is, which a message about it names.
     bool rest_of_line = false;
     int16_t standing_line_key = EMPTY_KEY;
+    // The line of a text program's file (from 1) the current line starts on,
+    // for the messages an editor follows; 0 for a tokenized program.
+    long file_line = 0;
 
     // LINENOS.XRF: opened at most once per run; the number of the last record
     // written; 1 while a record is written, 6 while one is read.

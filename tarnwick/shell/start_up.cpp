@@ -159,8 +159,8 @@ int start_up() {
     run_end_kind how = ending_of(run);
     if (how == END_AT_EXIT_PROMPT) how = ending_of(exit_prompt);
     close_everything();
-    if (how != END_INPUT_ENDED) return 0;
+    if (how != END_INPUT_ENDED && how != END_INTERRUPTED) return 0;
     screen_colour(7, 0);
     screen_clear();
-    return EXIT_INPUT_ENDED;
+    return how == END_INTERRUPTED ? EXIT_INTERRUPTED : EXIT_INPUT_ENDED;
 }

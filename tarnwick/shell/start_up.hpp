@@ -2,10 +2,13 @@
 // prompt. The console, keyboard and drives are opened by the caller (the host
 // entry, or a test); start_up() returns the exit status: 0 for every end of a
 // run, EXIT_INPUT_ENDED when the keyboard input ended while the program waited
-// (the host says so on standard error).
+// (the host says so on standard error), EXIT_INTERRUPTED after Ctrl-C at the
+// terminal (files closed as Esc leaves them; the host then ends as the
+// interrupt signal ends a program).
 #pragma once
 
 constexpr int EXIT_INPUT_ENDED = 1;
+constexpr int EXIT_INTERRUPTED = 130;
 
 int start_up();
 // Closes every file and the printer, deleting nothing.

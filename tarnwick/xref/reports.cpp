@@ -51,9 +51,9 @@ const char* const CLOSING_NOTE[] = {
 
 void print_heading(const report_heading& heading) {
     print_guarded(NEW_SHEET, PLACE_PAGE_HEADING);
-    print_guarded("PROGRAM : " + state.input_file_spec + std::string(75, ' ') + clock_date() +
-                      " @ " + clock_time_of_day(),
-                  PLACE_PAGE_HEADING);
+    std::string program = "PROGRAM : " + state.input_file_spec;
+    if (clock_has_time()) program += std::string(75, ' ') + clock_date() + " @ " + clock_time_of_day();
+    print_guarded(program, PLACE_PAGE_HEADING);
     print_guarded("", PLACE_PAGE_HEADING);
     print_guarded(heading.title, PLACE_PAGE_HEADING);
     print_guarded("", PLACE_PAGE_HEADING);

@@ -32,12 +32,12 @@ const std::string SWAP_LINES = header_lines() + numbered(15, "GOTO   200") +
                                numbered(100, "T=A: A=B: B=T") + numbered(105, "RETURN");
 
 TEST(Calls, ConditionalSwap) {
-    // The assignments run whatever the condition; only the GOSUB is conditional.
+    // The whole call belongs to the IF: nothing of it runs unless X>Y, which
+    // is tested before any parameter is assigned.
     result r = translate(SWAP_SOURCE + "IF X>Y THEN SWAP(X,Y,0)]\r\n");
-    EXPECT_EQ(r.output, SWAP_LINES + numbered(200, "A=X") + numbered(205, "B=Y") +
-                            numbered(210, "T=0") + numbered(215, "IF X>Y THEN GOSUB   100") +
-                            numbered(220, "X=A") + numbered(225, "Y=B") + numbered(230, "END") +
-                            "\x1a");
+    EXPECT_EQ(r.output, SWAP_LINES +
+                            numbered(200, "IF X>Y THEN A=X: B=Y: T=0: GOSUB   100: X=A: Y=B") +
+                            numbered(205, "END") + "\x1a");
     EXPECT_NE(r.console.find("  200 PROGRAM p"), std::string::npos) << r.console;
 }
 
@@ -132,6 +132,40 @@ const call_case CALLS[] = {
      "IF K THEN PRINT 1 ELSE PRINT 2: IF J THEN SWAP]",
      {"IF K THEN PRINT 1 ELSE PRINT 2: IF J THEN GOSUB   100"},
      ""},
+    // A call whose own prefix is a one-line IF belongs to its branch.
+    {"CallInTheThenPartOfItsPrefix",
+     "IF K>0 THEN SHOW(H$,N)]",
+     {"IF K>0 THEN H$=H$: C=N: GOSUB   200: N=C"},
+     ""},
+    {"CallInTheElsePartOfItsPrefix",
+     "IF K>0 THEN N=5 ELSE SHOW(H$,N)]",
+     {"IF K>0 THEN N=5 ELSE H$=H$: C=N: GOSUB   200: N=C"},
+     ""},
+    // A remark would swallow the call that joins the IF's line: it goes first.
+    {"RemarkInFrontOfTheCall",
+     "IF K THEN PRINT 1 ' SEE: SWAP(X)]",
+     {"' SEE", "IF K THEN PRINT 1: A=X: GOSUB   100: X=A"},
+     ""},
+    {"RemStatementInFrontOfTheCall",
+     "IF K THEN PRINT 1: REM SEE: SWAP]",
+     {"REM SEE", "IF K THEN PRINT 1: GOSUB   100"},
+     ""},
+    {"RemarkInFrontOfAJump",
+     "IF K THEN PRINT \"'\" ' SEE: GOTO(L)]",
+     {"' SEE", "IF K THEN PRINT \"'\": GOTO 65529"},
+     "label L in 8 was not found in line 9\r\n"},
+    // Arguments that read a parameter assigned in front of them are computed
+    // first, through the parameter's temporary, and so are the results an
+    // earlier hand-back would overwrite; others are passed as written.
+    {"ArgumentsReadingAssignedParameters",
+     "SWAP(B,A,A(1)+B%)]",
+     {"B.ARG=A", "T.ARG=A(1)+B%", "A=B", "B=B.ARG", "T=T.ARG", " GOSUB   100", "B.ARG=B", "B=A",
+      "A=B.ARG"},
+     ""},
+    {"ArgumentsReadingNoChangedParameter",
+     "SWAP(A,X,A+B(1)+\"B\"+T)]",
+     {"A=A", "B=X", "T=A+B(1)+\"B\"+T", " GOSUB   100", "A=A", "X=B"},
+     ""},
     {"UnknownNameInAOneLineIf",
      "IF K THEN PRINT 1: NOPE]",
      {"IF K THEN PRINT 1"},
@@ -167,6 +201,23 @@ INSTANTIATE_TEST_SUITE_P(Calls, CallCase, testing::ValuesIn(CALLS),
                          [](const testing::TestParamInfo<call_case>& info) {
                              return std::string(info.param.name);
                          });
+
+// The map lists each temporary a call used, with its procedure, below the table.
+TEST(Calls, MapNamesTheTemporaries) {
+    result r = translate(
+        "PROCEDURE GCD(A,B)]\r\nIF B THEN GCD(B,A-B*INT(A/B))]\r\nPEND]\r\n"
+        "PROCEDURE SWAP(V:S$,V:T$)]\r\nPEND]\r\nPROGRAM]\r\nSWAP(T$,S$)]\r\n");
+    EXPECT_NE(
+        r.output.find(numbered(100, "IF B THEN B.ARG=A-B*INT(A/B): A=B: B=B.ARG: GOSUB   100")),
+        std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.map, map_file("",
+                              "  100     100     100      GCD\r\n"
+                              "  200     315     315   VV SWAP\r\n"
+                              "TEMPORARY PROCEDURE\r\n"
+                              "B.ARG     GCD\r\n"
+                              "T.ARG$    SWAP\r\n"));
+}
 
 TEST(Calls, ProcedureMustBeDefinedAboveItsCall) {
     result r = translate("LATER]\r\nPROCEDURE LATER]\r\nPEND]\r\n");

@@ -1,9 +1,12 @@
 // The built program run as a user runs it: first argument, prompts answered on
 // a pipe, files in a temporary directory.
 #include <gtest/gtest.h>
-
 #include <filesystem>
+#include <map>
 #include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "harness.hpp"
 
@@ -284,18 +287,50 @@ TEST(Console, EndsWithALineEndSoThatTheShellPromptStartsALine) {
     EXPECT_EQ(r.out.substr(r.out.size() - 4), "..\r\n");
 }
 
-// Each diagnostic also as FILE:LINE: message, FILE being the host name of the
-// file the line is in, the include file's own for its lines.
+// Each diagnostic also as FILE:LINE: message, FILE:LINE being where the
+// statement it is about stands: the include file's own lines for its lines,
+// and for a block left open or a jump to a label never defined, the line
+// that opened it or jumped, in its own file.
+// The lines of a text file, CR LF or LF ended.
+std::vector<std::string> lines_of_file(const std::string& path) {
+    std::istringstream in(read_file(path));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 TEST(HostOptions, EditorMessagesNameTheFileAndLineOfEveryDiagnostic) {
     temp_dir dir;
     write_file(dir.file("PROG.SBL"), crlf_lines({"X=1", "ELSE]", "INCLUDE LIB]", "IFEND]", "GOTO(NOWHERE)]"}));
-    write_file(dir.file("lib.inc"), crlf_lines({"Y=2", "ENDDO]"}));
+    write_file(dir.file("lib.inc"), crlf_lines({"Y=2", "ENDDO]", "GOTO(ELSEWHERE)]", "WHILE X DO]"}));
     run_result r = run_program(PROGRAM_BIN, {"--editor-messages", "PROG/B,OUT"}, "", dir.path);
     EXPECT_EQ(r.err,
               "PROG.SBL:2: Unmatched ELSE]\n"
               "lib.inc:2: Unmatched ENDDO]\n"
               "PROG.SBL:4: Unmatched IFEND]\n"
-              "PROG.SBL:6: label NOWHERE in 5 was not found\n");
+              "lib.inc:4: DO statement without matching ENDDO\n"
+              "PROG.SBL:5: label NOWHERE in 5 was not found\n"
+              "lib.inc:3: label ELSEWHERE in 3 was not found\n");
+    // Each place is the real line of its file that holds the statement.
+    const std::map<std::string, std::string> statement_of = {
+        {"Unmatched ELSE]", "ELSE]"}, {"Unmatched ENDDO]", "ENDDO]"}, {"Unmatched IFEND]", "IFEND]"},
+        {"DO statement without matching ENDDO", "DO]"}, {"label NOWHERE", "GOTO(NOWHERE)]"},
+        {"label ELSEWHERE", "GOTO(ELSEWHERE)]"}};
+    std::istringstream messages(r.err);
+    for (std::string message; std::getline(messages, message);) {
+        size_t colon = message.find(':'), second = message.find(':', colon + 1);
+        std::vector<std::string> lines = lines_of_file(dir.file(message.substr(0, colon)));
+        size_t line = std::stoul(message.substr(colon + 1, second - colon - 1));
+        ASSERT_LE(line, lines.size()) << message;
+        for (const auto& [start, statement] : statement_of) {
+            if (message.find(start) != std::string::npos) {
+                EXPECT_NE(lines[line - 1].find(statement), std::string::npos) << message;
+            }
+        }
+    }
     // The console and the map file say the same as without the option.
     EXPECT_NE(r.out.find("\r\nUnmatched ENDDO] in line 2\r\n"), std::string::npos);
     EXPECT_EQ(read_file(dir.file("OUT.XMP")).find("Unmatched ELSE] in line 2\r\n"), 0u);

@@ -126,9 +126,19 @@ TEST(Procedures, SourceThatOpensWithAProcedureJumpsOverIt) {
 
 TEST(Procedures, ProcedureAfterProgramClosesTheProgramWithAJump) {
     result r = translate("PROGRAM]\r\nX=1\r\nPROCEDURE ERROR]\r\nRESUME NEXT\r\nPEND]\r\n");
-    // No ON ERROR GOTO: the error procedure came too late; the main program's closing jump leads to END.
+    // No ON ERROR GOTO: the error procedure came too late, which is reported;
+    // the main program's closing jump leads to END.
     EXPECT_EQ(r.output, header_lines() + numbered(100, "X=1") + numbered(105, "GOTO   210") +
                             numbered(200, "RESUME NEXT") + numbered(205, "RETURN") + ending(210));
+    EXPECT_EQ(r.map.substr(0, r.map.find("DECLARE")),
+              "Error procedure must come before PROGRAM] in line 3\r\n");
+    EXPECT_EQ(r.exit_code, 1);
+    // A label that names it lets the source's own ON ERROR GOTO reach it.
+    r = translate(
+        "PROGRAM]\r\nON ERROR GOTO(TRAP)]\r\nPROCEDURE P]\r\nPEND]\r\nLABEL TRAP]\r\n"
+        "PROCEDURE ERROR]\r\nRESUME NEXT\r\nPEND]\r\n");
+    EXPECT_NE(r.output.find(numbered(100, "ON ERROR GOTO   300")), std::string::npos) << r.output;
+    EXPECT_EQ(r.exit_code, 0) << r.map;
 }
 
 TEST(Procedures, DeclarationLinesAreHundredsAboveEverythingBefore) {
@@ -342,7 +352,7 @@ TEST(Procedures, TranslatedProgramRunsInTheInterpreter) {
               "  400       0       0      ERROR\r\n"
               "  300     525     525      MAXFIRST\r\n"
               "  200     515     540      SHOW\r\n"
-              "  100     315     560   VV SWAP\r\n"
+              "  100     305     560   VV SWAP\r\n"
               "\x1a");
 }
 

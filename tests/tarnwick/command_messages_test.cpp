@@ -70,11 +70,11 @@ TEST(CommandMessages, AnErrorInTheRestOfALongLineNamesTheLineWhereItStands) {
     };
     const line_case CASES[] = {
         {{"expand", "NUMBER"},
-         "NUMBER.BAS:20: error 1: INVALID OR MISSING LINE NUMBER OR BINARY FILE USED AS INPUT\n"},
+         "NUMBER.BAS:2: line 20: error 1: INVALID OR MISSING LINE NUMBER OR BINARY FILE USED AS INPUT\n"},
         {{"expand", "ORDER"},
-         "ORDER.BAS:10: error 5: CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER\n"},
+         "ORDER.BAS:1: line 10: error 5: CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER\n"},
         {{"expand", "A\nB"},
-         "A\\nB.BAS:10: error 5: CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER\n"},
+         "A\\nB.BAS:2: line 10: error 5: CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER\n"},
     };
     for (const auto& c : CASES) {
         run_result r = tarnwick(dir, c.args);

@@ -8,10 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "corpus.hpp"
 #include "live_process.hpp"
@@ -45,6 +48,27 @@ int error_number(const std::string& text) {
     return 0;
 }
 
+// Whether line `place` of a text file (counted from 1; CR LF, CR and LF end
+// lines) is the program line numbered `number`, or a line without a number,
+// which the reader numbers itself.
+bool file_line_is_numbered(const std::string& file, long place, const std::string& number) {
+    std::string line;
+    long at = 1;
+    for (size_t p = 0; p < file.size() && at <= place; ++p) {
+        char c = file[p];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && p + 1 < file.size() && file[p + 1] == '\n') ++p;
+            ++at;
+        } else if (at == place) {
+            line += c;
+        }
+    }
+    size_t digits = line.find_first_not_of(' ');
+    if (digits == std::string::npos || !std::isdigit(static_cast<unsigned char>(line[digits]))) return true;
+    return line.compare(digits, number.size(), number) == 0 &&
+           !std::isdigit(static_cast<unsigned char>(line[digits + number.size()]));
+}
+
 TEST(Commands, EachCommandWritesWhatItsMenuRunWritesOnEveryCorpusProgram) {
     clock_fix(2024, 5, 6, 7, 8, 9);
     int programs = 0, errors = 0;
@@ -71,11 +95,19 @@ TEST(Commands, EachCommandWritesWhatItsMenuRunWritesOnEveryCorpusProgram) {
                                 read_file(menu_dir.file(c.result)));
                 } else {
                     ++errors;
-                    std::regex message("PROG\\.BAS:[0-9]+: error " +
-                                       std::to_string(error_number(menu_error)) + ": " +
-                                       menu_error + "\n");
+                    // A text program's error names the line of the file where
+                    // that line stands; a tokenized one's, its line number.
+                    bool text = std::string(form) != "tokenized";
+                    std::regex message("PROG\\.BAS:([0-9]+): " + std::string(text ? "line ([0-9]+): " : "") +
+                                       "error " + std::to_string(error_number(menu_error)) + ": " +
+                                       menu_error + "( \\(.*--renumber.*\\))?\n");
+                    std::smatch place;
                     EXPECT_EQ(command.status, 1);
-                    EXPECT_TRUE(std::regex_match(command.err, message)) << command.err;
+                    ASSERT_TRUE(std::regex_match(command.err, place, message)) << command.err;
+                    if (text) {
+                        EXPECT_TRUE(file_line_is_numbered(program, std::stol(place[1]), place[2]))
+                            << command.err;
+                    }
                     EXPECT_FALSE(file_exists(command_dir.file("OUT.BAS")));
                 }
                 // Nothing but the program and the output is left.
@@ -90,21 +122,31 @@ TEST(Commands, EachCommandWritesWhatItsMenuRunWritesOnEveryCorpusProgram) {
     EXPECT_GT(errors, 0);
 }
 
-// The line an input-program error names is the program's own line number.
+// An input-program error names the place an editor goes to: the line of the
+// file, counted from 1, for a text program (the program's line number in the
+// text), the program's line number for a tokenized one.
 TEST(Commands, AnInputProgramErrorNamesTheLineWhereItWasMet) {
     temp_dir dir;
     write_file(dir.file("P.BAS"), "10 A=1:B=2\r\n11 PRINT A\r\n");
     write_file(dir.file("Q.BAS"), "10 PRINT\r\n \x01\r\n30 END\r\n");
     write_file(dir.file("R.BAS"), "10 PRINT\r\n1234567 END\r\n");
+    // LF, CR and CR LF line ends alike; a line longer than the reader takes
+    // goes on, on the same line of the file.
+    write_file(dir.file("T.BAS"), "10 PRINT\n20 A=1\r30 A=1:B=2\r\n31 END\n");
+    write_file(dir.file("U.BAS"), "10 PRINT\n20 REM " + std::string(300, 'X') + "\n21 END\n");
     // Line 20 holds a two-byte code without a keyword: the reader stops before it.
     write_file(dir.file("S.BAS"), std::string("\xff\x01\x12\x0a\x00\x81\x00\x01\x12\x14\x00\xfe\xa9\x00\x00\x00", 16));
     working_directory cwd(dir.path);
+    const std::string error_5 = "error 5: CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER";
     EXPECT_EQ(run_in_process({"expand", "P"}).err,
-              "P.BAS:11: error 5: CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER\n");
+              "P.BAS:2: line 11: " + error_5 + " (statements numbered one apart run into this line: "
+              "--renumber gives every statement a number of its own)\n");
     EXPECT_EQ(run_in_process({"lines", "Q"}).err,
-              "Q.BAS:11: error 3: INPUT PROGRAM CONTAINS A BLANK LINE OR ONE WAS GENERATED\n");
+              "Q.BAS:2: line 11: error 3: INPUT PROGRAM CONTAINS A BLANK LINE OR ONE WAS GENERATED\n");
     EXPECT_EQ(run_in_process({"compress", "R.BAS"}).err,
-              "R.BAS:1234567: error 1: INVALID OR MISSING LINE NUMBER OR BINARY FILE USED AS INPUT\n");
+              "R.BAS:2: line 1234567: error 1: INVALID OR MISSING LINE NUMBER OR BINARY FILE USED AS INPUT\n");
+    EXPECT_EQ(run_in_process({"expand", "T"}).err.substr(0, 18), "T.BAS:4: line 31: ");
+    EXPECT_EQ(run_in_process({"expand", "U"}).err, "U.BAS:3: line 21: " + error_5 + "\n");
     EXPECT_EQ(run_in_process({"expand", "S"}).err,
               "S.BAS:20: error 7: TOKENIZED CODE WITHOUT A KEYWORD IN LINE 20\n");
 }
@@ -134,13 +176,14 @@ TEST(Commands, TheCommandLineAsAUserRunsIt) {
         {{"expand", "missing"}, 2, "tarnwick: missing: No such file or directory\n"},
         {{"names", "good", "missing"}, 2, "tarnwick: missing: No such file or directory\n"},
         {{"words", "NOTBASIC"}, 2, "tarnwick: NOTBASIC.BAS: PROGRAM NOT STORED AS TEXT OR TOKENIZED, UNPROTECTED, BASIC FILE\n"},
-        {{"expand", "BAD"}, 1, "BAD.BAS:11: error 5: CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER\n"},
+        {{"expand", "BAD"}, 1, "BAD.BAS:2: line 11: error 5: CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER .*--renumber.*\n"},
+        {{"expand", "-h"}, 0, ""},
         {{"expand", "good", "BAD"}, 2, "tarnwick expand: only one FILE may be given\nusage: tarnwick expand \\[-o OUT\\] .*FILE\n"},
         {{"lines"}, 2, "tarnwick lines: no FILE given\nusage: .*\n"},
         {{"expand", "--remove-unreferenced", "good"}, 2, "tarnwick expand: unknown option: --remove-unreferenced\nusage: .*\n"},
         {{"compress", "good", "-o"}, 2, "tarnwick compress: -o needs a file name\nusage: .*\n"},
         {{"shrink", "good"}, 2, "tarnwick: unknown command: shrink\nusage: .*\n"},
-        {{"--bogus", "expand", "good"}, 1, "tarnwick: unknown option: --bogus\n"},
+        {{"--bogus", "expand", "good"}, 2, "tarnwick: unknown option: --bogus\nusage: .*\n"},
     };
     for (const auto& c : cases) {
         run_result r = run_program(program_bin(), c.args, "", dir.path);
@@ -196,6 +239,36 @@ TEST(Commands, OutputIntoAFullDiskOrAMissingDirectoryLeavesTheOldFile) {
               2);
 }
 
+// --plain: a report to read, the same bytes from run to run: no printer
+// controls, LF line ends, no time of the run but that of SOURCE_DATE_EPOCH.
+TEST(Commands, PlainReportsHaveNoPrinterControlsAndCompareEqual) {
+    temp_dir dir;
+    write_file(dir.file("AMAZING.BAS"), read_file(corpus_dir() + "/games/AMAZING.BAS"));
+    const std::regex time_of_day("[0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
+    for (const char* command : {"lines", "names", "words"}) {
+        SCOPED_TRACE(command);
+        run_result first = run_program(program_bin(), {command, "--plain", "AMAZING"}, "", dir.path);
+        ASSERT_EQ(first.status, 0) << first.err;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        run_result second = run_program(program_bin(), {command, "--plain", "-o", "OUT", "AMAZING"}, "", dir.path);
+        EXPECT_TRUE(first.out == read_file(dir.file("OUT")));
+        EXPECT_FALSE(std::regex_search(first.out, time_of_day));
+        EXPECT_TRUE(std::all_of(first.out.begin(), first.out.end(),
+                                [](char c) { return c == '\n' || static_cast<unsigned char>(c) >= 32; }));
+        EXPECT_NE(first.out.find("PROGRAM : AMAZING.BAS\n"), std::string::npos);
+        // The printed report without its controls and its times.
+        std::string printed = run_program(program_bin(), {command, "AMAZING"}, "", dir.path).out, text;
+        for (char c : printed)
+            if (c == '\n' || static_cast<unsigned char>(c) >= 32) text += c;
+        EXPECT_TRUE(first.out == std::regex_replace(text, std::regex(" +[0-9-]{10} @ [0-9:]{8}"), ""));
+    }
+    run_result dated = run_program("/usr/bin/env", {"SOURCE_DATE_EPOCH=86400", program_bin(), "lines", "--plain",
+                                                    "AMAZING"}, "", dir.path);
+    EXPECT_NE(dated.out.find("PROGRAM : AMAZING.BAS" + std::string(75, ' ') + "01-02-1970 @ 00:00:00\n"),
+              std::string::npos) << dated.out.substr(0, 300);
+    EXPECT_NE(run_program(program_bin(), {"expand", "--plain", "AMAZING"}, "", dir.path).status, 0);
+}
+
 TEST(Commands, AReaderThatStopsEarlyIsAFailedWrite) {
     temp_dir dir;
     std::string program;
@@ -216,10 +289,11 @@ TEST(Commands, AReaderThatStopsEarlyIsAFailedWrite) {
     close(child.err_fd);
     int status = 0;
     waitpid(child.pid, &status, 0);
+    // It ends as a writer whose reader has gone ends, without a word.
     EXPECT_EQ(first, "\x0f\r");
-    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_EQ(err, "tarnwick: standard output: Broken pipe\n");
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+    EXPECT_EQ(err, "");
 }
 
 // The example Makefile of docs/tarnwick.md, as the guide shows it.
@@ -259,7 +333,7 @@ TEST(Commands, TheGuidesMakefileExpandsAndChecksAFolder) {
     write_file(dir.file("BAD.BAS"), "10 A=1:B=2\r\n11 END\r\n");
     run_result failed = run_program("/usr/bin/env", {"make", tarnwick, "check"}, "", dir.path);
     EXPECT_NE(failed.status, 0);
-    EXPECT_NE(failed.err.find("BAD.BAS:11: error 5: "), std::string::npos) << failed.err;
+    EXPECT_NE(failed.err.find("BAD.BAS:2: line 11: error 5: "), std::string::npos) << failed.err;
     EXPECT_FALSE(file_exists(dir.file("expanded/BAD.BAS")));
 }
 

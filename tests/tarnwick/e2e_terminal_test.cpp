@@ -3,8 +3,22 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <regex>
+
 #include "tarnwick_harness.hpp"
 #include "tmux_session.hpp"
+
+// At the menu: option 2 on PROG.BAS, the default drives, up to the exit prompt.
+bool report_program_to_exit_prompt(const tmux_session& t) {
+    t.keys({"2"});
+    if (!t.wait_for("PROGRAM NAME :")) return false;
+    t.keys({"PROG", "Enter"});
+    if (!t.wait_for("WHAT DRIVE IS THE FILE ON")) return false;
+    t.keys({"Enter"});
+    if (!t.wait_for("WHAT DRIVE IS THE FILE TO BE ON")) return false;
+    t.keys({"Enter"});
+    return t.wait_for("PRESS ENTER TO EXIT PROGRAM");
+}
 
 TEST(E2eTerminal, MenuKeysAndTheRestoredTerminalUnderTmux) {
     if (std::string(TMUX_BIN).empty()) GTEST_SKIP() << "tmux is not installed";
@@ -58,14 +72,7 @@ TEST(E2eTerminal, TooSmallWindowWaitsForTheResizeAndTheReportIsNamedAfterwards) 
     EXPECT_EQ(t.capture().find("at least 80 columns"), std::string::npos);
     t.keys({" "});
     ASSERT_TRUE(t.wait_for("SELECT AND ENTER OPTION"));
-    t.keys({"2"});
-    ASSERT_TRUE(t.wait_for("PROGRAM NAME :"));
-    t.keys({"PROG", "Enter"});
-    ASSERT_TRUE(t.wait_for("WHAT DRIVE IS THE FILE ON"));
-    t.keys({"Enter"});
-    ASSERT_TRUE(t.wait_for("WHAT DRIVE IS THE FILE TO BE ON"));
-    t.keys({"Enter"});
-    ASSERT_TRUE(t.wait_for("PRESS ENTER TO EXIT PROGRAM"));
+    ASSERT_TRUE(report_program_to_exit_prompt(t));
     t.keys({"Enter"});
     ASSERT_TRUE(t.wait_for("DONE"));
     // On the normal screen, the line just before the shell goes on.
@@ -114,4 +121,38 @@ TEST(E2eTerminal, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
     t.tmux({"send-keys", "-t", "t", "stty -a > after.txt; echo DO''NE", "Enter"});
     ASSERT_TRUE(t.wait_for("DONE"));
     EXPECT_EQ(read_file(dir.file("before.txt")), read_file(dir.file("after.txt")));
+}
+
+// Ctrl-C ends the run as the interrupt signal does: the terminal as it was,
+// the files as Esc leaves them at that point (here the report, printed before
+// the exit prompt), status 130. NO_COLOR leaves brightness and inverse video
+// but no colour and no blinking.
+TEST(E2eTerminal, CtrlCEndsTheRunAndNoColorDrawsWithoutColour) {
+    if (std::string(TMUX_BIN).empty()) GTEST_SKIP() << "tmux is not installed";
+    temp_dir dir;
+    write_file(dir.file("PROG.BAS"), "10 GOTO 20\r\n20 END\r\n");
+    tmux_session t(dir.path);
+    std::string shell_line = "cd " + dir.path + " && stty -a > before.txt; NO_COLOR=1 " + PROGRAM_BIN +
+                             "; echo status=$? > status.txt; stty -a > after.txt; echo DONE";
+    ASSERT_TRUE(t.start(shell_line));
+    ASSERT_TRUE(t.wait_for("Ctrl-C ends it wherever it waits for a key."));
+    t.keys({" "});
+    ASSERT_TRUE(t.wait_for("SELECT AND ENTER OPTION"));
+    // tmux writes the attributes of the pane as SGR sequences; 39 and 49 are
+    // its default colours.
+    std::string coloured = t.capture(true);
+    auto has = [&](const char* codes) {
+        return std::regex_search(coloured, std::regex(std::string("\x1b\\[([0-9;]*;)?(") + codes + ")[;m]"));
+    };
+    EXPECT_FALSE(has("3[0-7]|4[0-7]|9[0-7]|10[0-7]")) << "a colour";
+    EXPECT_FALSE(has("5")) << "blinking";
+    EXPECT_TRUE(has("1")) << "the bright menu prompt";
+    EXPECT_TRUE(has("7")) << "the menu in inverse video";
+    ASSERT_TRUE(report_program_to_exit_prompt(t));
+    t.keys({"C-c"});
+    ASSERT_TRUE(t.wait_for("DONE")) << t.capture();
+    EXPECT_EQ(read_file(dir.file("status.txt")), "status=130\n");
+    EXPECT_EQ(read_file(dir.file("before.txt")), read_file(dir.file("after.txt")));
+    EXPECT_EQ(t.tmux({"display-message", "-p", "-t", "t", "#{alternate_on}"}).out, "0\n");
+    EXPECT_NE(read_file(dir.file("LPT1.PRN")).find("LINE NUMBER CROSS-REFERENCE"), std::string::npos);
 }

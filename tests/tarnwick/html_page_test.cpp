@@ -111,7 +111,7 @@ TEST(HtmlPage, OutputAndFailuresAsTheOtherCommands) {
     write_file(dir.file("E.BAS"), "10 PRINT\r\n123456 PRINT\r\n");
     command_result bad = run_in_process({"html", "-o", dir.file("E.html"), dir.file("E.BAS")});
     EXPECT_EQ(bad.status, 1);
-    EXPECT_NE(bad.err.find(":123456: error 1"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find(":2: line 123456: error 1"), std::string::npos) << bad.err;
     EXPECT_FALSE(file_exists(dir.file("E.html")));
     run_result out = run_program(PROGRAM_BIN, {"html", "P.BAS"}, "", dir.path);
     EXPECT_EQ(out.status, 0) << out.err;

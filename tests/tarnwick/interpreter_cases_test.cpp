@@ -89,7 +89,7 @@ const interpreter_case CASES[] = {
      {{RENUMBER, 0,
        "10 PRINT \"A\"\r\n20 LIST 10\r\n30 LIST 500\r\n40 LLIST 10-20:DELETE-40\r\n50 EDIT 20:AUTO 10,10\r\n"
        "60 LIST .:RENUM 10,,10\r\n",
-       "^P\\.BAS:3: undefined line 500\nP\\.BAS:5: undefined line 10\n$"},
+       "^P\\.BAS:([0-9]+: line )?3: undefined line 500\nP\\.BAS:([0-9]+: line )?5: undefined line 10\n$"},
       {LINES, 0, "", ""}}},
     {"REM stays REM, and the blank after each line number",
      "10 REM NOTE\r\n20 PRINT TAB(3);\"A\" ' NOTE\r\n30 GOTO 50:REM ON\r\n50 END\r\n",
@@ -104,13 +104,13 @@ const interpreter_case CASES[] = {
       {RENUMBER, 0, "10 DATA 1,2: REM NOTE\r\n20 READ A,B:PRINT A+B\r\n", ""}}},
     {"DATA and a remark take two numbers, also in the tokenized form",
      "10 DATA 1,2: REM NOTE\r\n11 READ A,B:PRINT A+B\r\n",
-     {{EXPAND, 1, "", "^P\\.BAS:11: error 5: "}, {COMPRESS, 1, "", "^P\\.BAS:11: error 5: "},
+     {{EXPAND, 1, "", "^P\\.BAS:([0-9]+: line )?11: error 5: "}, {COMPRESS, 1, "", "^P\\.BAS:([0-9]+: line )?11: error 5: "},
       {RENUMBER, 0, "10 DATA 1,2: REM NOTE\r\n20 READ A,B:PRINT A+B\r\n", ""}}},
     {"a tokenized line whose listing passes 255 characters",
      "",
      {{EXPAND, 0, long_line_expanded(), ""},
       {LINES, 0, "", ""},
-      {RENUMBER, 1, "", "^P\\.BAS:10: renumbered, line 10 would pass 255 characters\n$"}},
+      {RENUMBER, 1, "", "^P\\.BAS:([0-9]+: line )?10: renumbered, line 10 would pass 255 characters\n$"}},
      typed_long_line(), "", interpreter_case::TOKENIZED_ONLY},
     // As the interpreter lists it; loaded again, the line is 205.
     {"a tokenized line that starts with a number keeps it apart from the line number",
@@ -214,10 +214,11 @@ renum_result renumbered_by_interpreter(const std::string& program, const std::st
 }
 
 std::string warnings_in_interpreter_words(const std::string& err) {
-    static const std::regex warning("P\\.BAS:([0-9]+): undefined line ([0-9]+)");
+    // A text program's warning names the line of the file, then the line number.
+    static const std::regex warning("P\\.BAS:([0-9]+): (line ([0-9]+): )?undefined line ([0-9]+)");
     std::string found;
     for (std::sregex_iterator i(err.begin(), err.end(), warning), end; i != end; ++i)
-        found += "Undefined line " + (*i)[2].str() + " in " + (*i)[1].str() + "\n";
+        found += "Undefined line " + (*i)[4].str() + " in " + ((*i)[3].matched ? (*i)[3] : (*i)[1]).str() + "\n";
     return found;
 }
 

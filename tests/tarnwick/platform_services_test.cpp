@@ -211,18 +211,21 @@ TEST(PlatformHost, OptionsAreCheckedBeforeAnythingElse) {
         bool says_on_stdout;
     };
     const option_case cases[] = {
-        {{"--help"}, 0, true},      {{"--version"}, 0, true},        {{"--bogus"}, 1, false},
-        {{"--drive=B"}, 1, false},  {{"--drive=B:/no/such/dir"}, 1, false},
-        {{"--printer="}, 1, false}, {{"stray"}, 2, false},         {{"--", "stray"}, 2, false},
+        {{"--help"}, 0, true},      {{"-h"}, 0, true},
+        {{"--version"}, 0, true},   {{"--bogus"}, 2, false},
+        {{"--drive=B"}, 2, false},  {{"--drive=B:/no/such/dir"}, 2, false},
+        {{"--printer="}, 2, false}, {{"stray"}, 2, false},         {{"--", "stray"}, 2, false},
         {{"--", "--help"}, 2, false},
     };
     for (const auto& c : cases) {
         run_result r = run_tarnwick(" 9\r", dir.path, c.args);
         EXPECT_EQ(r.status, c.status) << c.args[0];
         EXPECT_EQ(!r.out.empty(), c.says_on_stdout) << c.args[0];
-        // A word that is no host option, or any word after --, is read as a command.
+        // A word that is no host option, or any word after --, is read as a
+        // command. What is wrong, then the usage.
         if (c.status != 0) {
-            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), c.status) << c.args[0];
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << c.args[0];
+            EXPECT_EQ(r.err.find("usage: tarnwick"), r.err.find('\n') + 1) << r.err;
             EXPECT_NE(r.err.find(c.args.back().substr(0, 6)), std::string::npos) << r.err;
         }
     }

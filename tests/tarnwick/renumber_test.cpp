@@ -148,10 +148,11 @@ void renumber_in_interpreter(std::vector<renumber_job*> jobs) {
 
 // The command's warnings in the interpreter's words.
 std::vector<std::string> warnings_of(const std::string& err) {
-    static const std::regex warning("PROG\\.BAS:([0-9]+): undefined line ([0-9]+)");
+    // A text program's warning names the line of the file, then the line number.
+    static const std::regex warning("PROG\\.BAS:([0-9]+): (line ([0-9]+): )?undefined line ([0-9]+)");
     std::vector<std::string> found;
     for (std::sregex_iterator i(err.begin(), err.end(), warning), end; i != end; ++i)
-        found.push_back("Undefined line " + (*i)[2].str() + " in " + (*i)[1].str());
+        found.push_back("Undefined line " + (*i)[4].str() + " in " + ((*i)[3].matched ? (*i)[3] : (*i)[1]).str());
     return found;
 }
 
@@ -325,7 +326,7 @@ TEST(Renumber, BadInputAndItsLimits) {
         {"an undefined line stays and is reported",
          "10 GOTO 99:GOSUB 10\r\n20 RESUME 0\r\n", {"renumber"}, 0,
          "10 GOTO 99:GOSUB 10\r\n20 RESUME 0\r\n",
-         "P.BAS:10: undefined line 99\nP.BAS:20: undefined line 0\n"},
+         "P.BAS:1: line 10: undefined line 99\nP.BAS:2: line 20: undefined line 0\n"},
         {"from a line on, the lines before keep their numbers",
          "10 GOTO 30\r\n20 GOTO 10\r\n30 GOTO 20\r\n", {"renumber", "--from", "20", "--start", "200"}, 0,
          "10 GOTO 210\r\n200 GOTO 10\r\n210 GOTO 200\r\n", ""},
@@ -335,16 +336,16 @@ TEST(Renumber, BadInputAndItsLimits) {
          "10 GOTO 20\r\n20 END\r\n", {"renumber", "--start", "65519"}, 0, "65519 GOTO 65529\r\n65529 END\r\n", ""},
         {"past 65529 is refused",
          "10 GOTO 20\r\n20 END\r\n", {"renumber", "--start", "65520"}, 1, "",
-         "P.BAS:20: renumbering gives line 20 the number 65530, past 65529\n"},
+         "P.BAS:2: line 20: renumbering gives line 20 the number 65530, past 65529\n"},
         {"running into the lines before --from is refused",
          "10 END\r\n20 END\r\n30 END\r\n", {"renumber", "--from", "20", "--start", "10"}, 1, "",
-         "P.BAS:20: renumbering gives line 20 the number 10, not above line 10 before it\n"},
+         "P.BAS:2: line 20: renumbering gives line 20 the number 10, not above line 10 before it\n"},
         {"unordered lines are refused, none lost",
          "10 PRINT\r\n30 PRINT\r\n20 END\r\n", {"renumber"}, 1, "",
-         "P.BAS:20: error 5: CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER\n"},
+         "P.BAS:3: line 20: error 5: CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER\n"},
         {"a duplicate line is refused",
          "10 PRINT\r\n10 END\r\n", {"expand", "--renumber"}, 1, "",
-         "P.BAS:10: error 5: CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER\n"},
+         "P.BAS:2: line 10: error 5: CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER\n"},
         {"expand renumbered: every statement its number",
          "1 A=1:B=2:GOTO 2\r\n2 END\r\n", {"expand", "--renumber"}, 0,
          "10 A=1\r\n11 B=2\r\n12 GOTO 20\r\n20 END\r\n", ""},
@@ -353,7 +354,7 @@ TEST(Renumber, BadInputAndItsLimits) {
          "10 A=1:B=2:GOTO 30\r\n30 END\r\n", ""},
         {"a line with more statements than the step leaves room for",
          "1 A=1:B=2:C=3:D=4\r\n2 END\r\n", {"expand", "--renumber", "--step", "3"}, 1, "",
-         "P.BAS:1: error 5: CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER "
+         "P.BAS:1: line 1: error 5: CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER "
          "\\(the line holds 4 statements: --step 4 would fit\\)\n"},
         {"a step of 0", "10 END\r\n", {"renumber", "--step", "0"}, 2, "", "tarnwick renumber: bad value for --step: 0\nusage: .*\n"},
         {"a start past 65529", "10 END\r\n", {"renumber", "--start=70000"}, 2, "", "tarnwick renumber: bad value for --start: 70000\nusage: .*\n"},
