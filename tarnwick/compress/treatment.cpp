@@ -1,6 +1,9 @@
 #include "compress/treatment.hpp"
 
+#include <cstring>
 #include <string_view>
+
+#include "reader/byte_set.hpp"
 
 namespace {
 
@@ -13,6 +16,13 @@ const treatment TREATMENTS[][2] = {
     /* KIND_DATA   */ {TREAT_KEEP, TREAT_KEEP},
     /* KIND_OTHER  */ {TREAT_COMPRESS, TREAT_COMPRESS},
 };
+
+// Every byte but letters, quotes, the apostrophe, the colon and the blank.
+constexpr byte_set NO_WORD_STARTS = [] {
+    byte_set set = make_byte_set("\"': ", true);
+    for (int c = 'A'; c <= 'Z'; ++c) set[static_cast<size_t>(c)] = set[static_cast<size_t>(c + 32)] = false;
+    return set;
+}();
 
 bool is_letter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -63,8 +73,8 @@ int compress_statement(char* text, int length, bool& flush_after) {
     while (p < length) {
         char c = text[p];
         if (c == '"') {
-            int q = p + 1;
-            while (q < length && text[q] != '"') ++q;
+            const void* close = std::memchr(text + p + 1, '"', static_cast<size_t>(length - p - 1));
+            int q = close ? static_cast<int>(static_cast<const char*>(close) - text) : length;
             // A literal left open runs to the end of the line: whatever was
             // joined behind it would become part of it.
             if (q == length) {
@@ -92,16 +102,16 @@ int compress_statement(char* text, int length, bool& flush_after) {
             if (spells(text, p, q, "IF")) flush_after = true;
             starts_statement = spells(text, p, q, "THEN") || spells(text, p, q, "ELSE");
             p = q;
-        } else if (is_digit(c) || c == '.') {
-            // A number: the interpreter reads a word right behind it apart (100ELSE).
-            while (p < length && (is_digit(text[p]) || text[p] == '.')) ++p;
-            starts_statement = false;
-        } else {
-            if (c == ':')
-                starts_statement = true;
-            else if (c != ' ')
-                starts_statement = false;
+        } else if (c == ':') {
+            starts_statement = true;
             ++p;
+        } else if (c == ' ') {
+            ++p;
+        } else {
+            // Numbers and signs, taken at once: no word starts in them, and the
+            // interpreter reads a word right behind a number apart (100ELSE).
+            while (p < length && NO_WORD_STARTS[static_cast<unsigned char>(text[p])]) ++p;
+            starts_statement = false;
         }
     }
     if (cut < length)
