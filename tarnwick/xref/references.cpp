@@ -244,17 +244,15 @@ int read_line_number(const statement_scan& s, int p, long& number) {
     const int n = s.length;
     long value = 0;
     int digits = 0, end = p;
-    while (p < n) {
-        char c = raw[p];
-        if (c == ' ') {
-            ++p;
-            continue;
-        }
-        if (!is_digit(c)) break;
-        value = value * 10 + (c - '0');
-        end = ++p;
-        if (++digits == LINE_NUMBER_DIGITS || (digits == LINE_NUMBER_DIGITS - 1 && value > LAST_FOUR_DIGITS))
+    for (; p < n; ++p) {
+        const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(raw[p])) - '0';
+        if (digit > 9) {
+            if (raw[p] == ' ') continue;
             break;
+        }
+        value = value * 10 + digit;
+        end = p + 1;
+        if (++digits >= LINE_NUMBER_DIGITS - 1 && (digits == LINE_NUMBER_DIGITS || value > LAST_FOUR_DIGITS)) break;
     }
     number = value;
     return end;
