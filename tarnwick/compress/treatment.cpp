@@ -24,15 +24,12 @@ constexpr byte_set NO_WORD_STARTS = [] {
     return set;
 }();
 
-bool is_letter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool is_name_char(char c) {
-    return is_letter(c) || is_digit(c) || c == '.';
-}
+constexpr byte_set LETTERS = make_byte_set("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+constexpr byte_set NAME_CHARACTERS =
+    make_byte_set("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.");
+
+bool is_letter(char c) { return LETTERS[static_cast<unsigned char>(c)]; }
+bool is_name_char(char c) { return NAME_CHARACTERS[static_cast<unsigned char>(c)]; }
 char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }

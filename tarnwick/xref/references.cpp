@@ -56,7 +56,9 @@ constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool is_letter(char c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool is_word_character(char c) { return c == '.' || c == '&' || is_digit(c) || is_letter(c); }
 constexpr char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-bool is_name_character(char c) { return c == '.' || is_digit(c) || is_letter(upper(c)); }
+constexpr byte_set NAME_CHARACTERS =
+    make_byte_set("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.");
+bool is_name_character(char c) { return NAME_CHARACTERS[static_cast<unsigned char>(c)]; }
 // What normalising leaves of each byte: a word character, upper-cased, or a blank.
 constexpr std::array<char, 256> WORD_FORM = [] {
     std::array<char, 256> form{};
