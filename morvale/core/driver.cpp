@@ -40,7 +40,7 @@ void translate_source(run_state& run) {
     char line[LINE_CAPACITY];
     for (int length; (length = read_source_line(run, line, LINE_CAPACITY)) >= 1;) {
         if (line[length - 1] == ']') translate_bracket_line(run, line, length);
-        else translate_plain_line(run, line);
+        else translate_plain_line(run, line, length);
     }
 }
 
@@ -100,10 +100,10 @@ int translate_program(run_state& run, const char* first_argument) {
     return exit_code;
 }
 
-void translate_plain_line(run_state& run, char* line) {
+void translate_plain_line(run_state& run, char* line, int length) {
     if (run.skipping_definition) return;  // the body of a procedure declared twice
     console_char('.');
-    emit_line(run, line);
+    emit_line(run, line, length);
 }
 
 // Output and map reach their names only when both are complete, the output

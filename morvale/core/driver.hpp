@@ -9,7 +9,7 @@
 // back here, so tests can translate in-process.
 int translate_program(run_state& run, const char* first_argument);
 
-void translate_plain_line(run_state& run, char* line);
+void translate_plain_line(run_state& run, char* line, int length);
 // The END line, the output and the map file completed, then both delivered.
 void finish_run(run_state& run);
 // Ends the run with exit_code at once (the caller has finished what it must).

@@ -122,9 +122,10 @@ void place_jumps_to_next_line(run_state& run) {
     run.forced_number = true;
 }
 
-int emit(run_state& run, char* text, bool number_field, bool line_end) {
+int emit(run_state& run, char* text, size_t length, bool number_field, bool line_end) {
     if (run.switch_x) {
         strip_comment_text(text);
+        length = std::strlen(text);
         if (*text == 0 && number_field) {
             run.placeholder_written = false;
             return 0;
@@ -148,7 +149,6 @@ int emit(run_state& run, char* text, bool number_field, bool line_end) {
             field[5] = ' ';
         }
     }
-    size_t length = std::strlen(text);
     append_line(run, number_field ? field : nullptr, text, static_cast<int>(length), line_end);
     run.placeholder_written = line_end && length >= 5 && std::memcmp(text + length - 5, PLACEHOLDER, 5) == 0;
     advance_line_counter(run);
@@ -227,9 +227,10 @@ void setup_buffers(run_state& run) {
     }
 }
 
-int emit_line(run_state& run, char* text) { return emit(run, text, true, true); }
-int emit_line_start(run_state& run, char* text) { return emit(run, text, true, false); }
-int emit_line_end(run_state& run, char* text) { return emit(run, text, false, true); }
+int emit_line(run_state& run, char* text) { return emit(run, text, std::strlen(text), true, true); }
+int emit_line(run_state& run, char* text, int length) { return emit(run, text, static_cast<size_t>(length), true, true); }
+int emit_line_start(run_state& run, char* text) { return emit(run, text, std::strlen(text), true, false); }
+int emit_line_end(run_state& run, char* text) { return emit(run, text, std::strlen(text), false, true); }
 
 int emit_fixed_line(run_state& run, const char* text) {
     char line[LINE_CAPACITY];

@@ -10,6 +10,9 @@
 // Takes the buffers; without the output buffer the output goes through stream mode.
 void setup_buffers(run_state& run);
 int emit_line(run_state& run, char* text);
+// The same for a text whose length the caller knows: the source reader's
+// lines, which need not be measured again just after they were cut.
+int emit_line(run_state& run, char* text, int length);
 int emit_line_start(run_state& run, char* text);
 int emit_line_end(run_state& run, char* text);
 // emit_line of a fixed text: /X may edit what it writes, so a copy goes out.

@@ -79,8 +79,10 @@ const char COMMON_HELP[] =
     "FILE is a host path; \".BAS\" may be left out, and its last component is\n"
     "matched without regard to case. Text and tokenized programs alike.\n"
     "\n"
-    "  -o OUT    write the output to OUT, through a temporary file beside it that\n"
-    "            replaces OUT only when the run succeeded (default: standard output)\n";
+    "  -o OUT    write the output to OUT (\"-\" or no -o: standard output). A file,\n"
+    "            or the file a link OUT names, is replaced only when the run\n"
+    "            succeeded, through a temporary file beside it; a device or FIFO\n"
+    "            is written in place; a directory or a dangling link is refused\n";
 const char REMOVE_HELP[] =
     "  --remove-unreferenced\n"
     "            drop the line numbers nothing refers to\n";

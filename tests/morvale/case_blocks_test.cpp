@@ -326,7 +326,7 @@ struct direct_run {
         if (text.back() == ']')
             translate_bracket_line(*run, buffer, static_cast<int>(text.size()));
         else
-            translate_plain_line(*run, buffer);
+            translate_plain_line(*run, buffer, static_cast<int>(std::strlen(buffer)));
     }
     std::string finish() {
         complete_output(*run);
