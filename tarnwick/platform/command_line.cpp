@@ -59,8 +59,8 @@ const command_entry COMMANDS[] = {
      "Renumbers the BASIC program FILE as the interpreter's RENUM start,from,step\n"
      "does: the lines from line --from on (default: the first) get --start\n"
      "(default 10), then numbers --step apart (default 10), and every GOTO, GOSUB,\n"
-     "THEN, ELSE, ON ... GOTO/GOSUB, RESTORE, RESUME, RUN, RETURN and ERL line\n"
-     "number follows its line. A number that names no line stays and is reported\n"
+     "THEN, ELSE, ON ... GOTO/GOSUB, RESTORE, RESUME, RUN, RETURN, LIST, LLIST,\n"
+     "DELETE, EDIT, AUTO, RENUM and ERL line number follows its line. A number that names no line stays and is reported\n"
      "as FILE:LINE: undefined line N. The output is the program as text, CR LF.\n"},
     {"html", HTML_OPTION, false, PLAIN_OPTION, "tarnwick html [-o OUT] [--plain] FILE",
      "Writes the BASIC program FILE as one self-contained HTML page to read in a\n"

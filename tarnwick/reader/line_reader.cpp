@@ -76,6 +76,7 @@ static_assert(TOKENIZED_LINE_LIMIT <= LISTED_LINE_LIMIT, "a rebuilt line fits th
                                        static_cast<size_t>(pending_text_length(tokenized))));
     for (const char* message : LINE_TOO_LONG_MESSAGES) screen_print_line(message);
     state.stop_text = LINE_TOO_LONG_MESSAGES[0];
+    state.logic_error_line = tokenized.line_number;  // the line read before is whole
     end_run();
 }
 
@@ -87,6 +88,8 @@ void read_tokenized_line() {
         input_program_error(UNNAMED_CODE_ERROR, tokenized.line_number);
     if (tokenized.failure == DETOKENIZER_CONTROL_BYTE)
         input_program_error(CONTROL_BYTE_ERROR, tokenized.line_number);
+    if (tokenized.failure == DETOKENIZER_KEYWORD_NAME)
+        input_program_error(KEYWORD_NAME_ERROR, tokenized.line_number);
     tokenized_line_too_long();
 }
 
