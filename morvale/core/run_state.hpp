@@ -61,6 +61,11 @@ struct run_state {
     char output_name[RESOLVED_LIMIT + 1] = "";
     char map_field[FIELD_LIMIT + 1] = "";  // kept so that the map can be opened again later
     char map_name[RESOLVED_LIMIT + 1] = "";  // resolved, once the map is open
+    // The files as host paths, when the command line names them (or they go
+    // beside a source it names); "" when the dialogue's DOS names are used.
+    std::string source_path;
+    std::string output_path;
+    std::string map_path;
     int source_file = NO_FILE;
     int output_file = NO_FILE;
     int map_file = NO_FILE;
