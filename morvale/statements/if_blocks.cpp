@@ -2,6 +2,7 @@
 // one-line IFs whose else jump, and the GOTO in front of each ELSE part, are
 // patched once the line they lead to is known. The open part of a block is a
 // 't' record whose position is the jump still waiting for its target.
+#include <cctype>
 #include <cstring>
 
 #include "core/diagnostics.hpp"
@@ -30,10 +31,21 @@ void jump_here(run_state& run, int32_t position) {
     force_line_number(run);
 }
 
+// Whether the statement that ends in THEN (the last of the line) is an IF:
+// anything else (ELSEIF B THEN]) would be written as a line the interpreter
+// rejects.
+bool ends_in_an_if(char* line) {
+    int colon = find_last_outside(line, ':', static_cast<int>(std::strlen(line)) - 1);
+    const char* last = skip_blanks(line + colon + 1);
+    return last[0] == 'I' && last[1] == 'F' && !std::isalnum(static_cast<unsigned char>(last[2])) &&
+           last[2] != '.';
+}
+
 }  // namespace
 
 void if_opener(run_state& run, char* line, const char* keyword) {
     console_char('I');
+    if (!ends_in_an_if(line)) report_error(run, "THEN] line without IF");
     bool has_then = std::strcmp(keyword, "THEN") == 0 || cut_begin(line, keyword);
     // A line too long for its jump is reported and not written; the block is
     // still opened so that its ELSE and IFEND pair with it and not with an

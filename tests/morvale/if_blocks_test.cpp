@@ -130,6 +130,19 @@ TEST(IfBlocks, NestedBlocksCloseInnermostFirst) {
     EXPECT_EQ(r.map, map_file(""));
 }
 
+// ELSE IF is ELSE] and an IF block of its own; a THEN] line whose last
+// statement is no IF (ELSEIF) is reported, as the interpreter rejects it.
+TEST(IfBlocks, ElseIfAndThenWithoutIf) {
+    result r = translate(source({"IF A THEN]", "PRINT 1", "ELSE IF B THEN]", "PRINT 2", "IFEND]",
+                                 "IFEND]", "X=1: IF C THEN]", "IFEND]"}));
+    EXPECT_EQ(r.output, program({"IF A THEN ELSE GO TO    30", "PRINT 1", "GOTO    40",
+                                 "IF B THEN ELSE GO TO    40", "PRINT 2",
+                                 "X=1: IF C THEN ELSE GO TO    45"}));
+    EXPECT_EQ(r.map, map_file(""));
+    r = translate(source({"IF A THEN]", "ELSEIF B THEN]", "IFEND]", "IFEND]", "FOO THEN]", "IFEND]"}));
+    EXPECT_EQ(r.map, map_file("THEN] line without IF in line 2\r\nTHEN] line without IF in line 5\r\n"));
+}
+
 TEST(IfBlocks, MismatchesAreReportedWithTheirLines) {
     // A stray ELSE and IFEND on an empty stack; the block after them is sound.
     result r =
