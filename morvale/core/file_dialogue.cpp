@@ -1,5 +1,6 @@
 #include "core/file_dialogue.hpp"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -45,6 +46,28 @@ void parse_switches(run_state& run, char* field) {
     *slash = 0;
 }
 
+// The dialogue drops blanks inside a name, control characters and bytes
+// beyond ASCII ("SP ACE" would open SPACE.SBL): such a name would name another
+// file than the one meant, so it ends the run instead, saying why.
+void refuse_name_dos_cannot_take(const char* field) {
+    auto byte = [](char c) { return static_cast<unsigned char>(c); };
+    const char* start = field;
+    while (is_white(byte(*start))) ++start;
+    size_t length = std::strlen(start);
+    while (length > 0 && is_white(byte(start[length - 1]))) --length;
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char c = byte(start[i]);
+        if (c > 32 && c < 127) continue;
+        console_end_line();
+        console_source_text(field);
+        console_text(" bad file name\n");
+        console_error_text(("morvale: " + escaped_file_name(field) +
+                            ": not a name DOS can take (a blank inside it, a control character or"
+                            " a character beyond ASCII)\n").c_str());
+        stop_run(2);
+    }
+}
+
 void ask(const char* prompt, char* answer, size_t limit) {
     console_text(prompt);
     char typed[ANSWER_LIMIT + 1];
@@ -84,6 +107,7 @@ void open_source(run_state& run, char* remaining, bool& dialogue_ends) {
                                                             : std::strlen(remaining));
     dialogue_ends = cut_semicolon(field);
     parse_switches(run, field);
+    refuse_name_dos_cannot_take(field);
     resolve_file_name(run.source_name, field, run.startup_directory, ".SBL");
     run.source_file = file_open_read(run.source_name);
     if (run.source_file == NO_FILE) stop_with_file_error(run.source_name, "open error");
@@ -102,6 +126,7 @@ void create_output(run_state& run, char* remaining, bool& dialogue_ends) {
         copy_limited(field, remaining, std::strlen(remaining), FIELD_LIMIT);
     if (cut_semicolon(field)) dialogue_ends = true;
     parse_switches(run, field);
+    refuse_name_dos_cannot_take(field);
     // An empty name, switches or a ';' alone included, is the source's name:
     // never a file named only by its extension.
     if (field[0] == 0) name_before_extension(field, run.source_name);
@@ -120,11 +145,29 @@ void name_map_file(run_state& run, char* remaining) {
     if (field[0] == 0 && !separator) ask("Enter XRef Map File [.XMP] :", field, FIELD_LIMIT);
     cut_semicolon(field);
     parse_switches(run, field);
+    refuse_name_dos_cannot_take(field);
     // Before a separator, switches alone leave the name out as an empty field does.
     if (field[0] == 0 && separator) name_before_extension(field, run.source_name);
 }
 
 }  // namespace
+
+bool switches_known(const char* answer, std::string& unknown) {
+    std::string text = answer;
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // Each switch runs from its '/' to the next '/', ',' or ';'.
+    for (size_t slash = text.find('/'); slash != std::string::npos; slash = text.find('/', slash + 1)) {
+        size_t end = text.find_first_of("/,;", slash + 1);
+        std::string written = text.substr(slash, end == std::string::npos ? std::string::npos : end - slash);
+        bool known = written.compare(0, 3, "/I:") == 0;
+        for (const switch_entry& s : SWITCHES) known = known || written == s.text;
+        if (!known) {
+            unknown = std::string(answer).substr(slash, written.size());
+            return false;
+        }
+    }
+    return true;
+}
 
 void open_run_files(run_state& run, const char* first_argument) {
     char remaining[ANSWER_LIMIT + 1];

@@ -2,8 +2,13 @@
 // from prompts, with the switches written after each name.
 #pragma once
 
+#include <string>
+
 #include "core/run_state.hpp"
 
+// Whether every switch written in answer (the first argument) is one the
+// dialogue knows; the first that is not in unknown otherwise.
+bool switches_known(const char* answer, std::string& unknown);
 // Opens the source, creates the output and opens the map file; a source that
 // cannot be opened or an output that cannot be created stops the run (exit 2).
 void open_run_files(run_state& run, const char* first_argument);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/driver.hpp"
+#include "core/file_dialogue.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 
@@ -30,17 +31,29 @@ constexpr char HELP_TEXT[] =
     "\n"
     "  --drive=X:DIR      drive X: is the directory DIR (C: is the working directory)\n"
     "  --editor-messages  each diagnostic also on standard error as FILE:LINE: text\n"
-    "  --help             show this text and exit\n"
+    "  -h, --help         show this text and exit\n"
     "  --version          show the version and exit\n"
     "  --                 end of the options\n"
     "\n"
     "Files written: OUTPUT (default SOURCE.BAS) and MAP (default OUTPUT.XMP).\n"
+    "The output starts with DEFINT I-N: names from I to N are integers, so N = 2.5\n"
+    "makes N 3 (write N! for a real); then FALSE and TRUE. With /N only the lines\n"
+    "jumps lead to carry numbers: the interpreter loads it only once every line\n"
+    "has one (tarnwick renumber -o RUN.BAS OUTPUT.BAS gives them).\n"
     "\n"
     "Exit status: 0 translated without a diagnostic; 1 translated with diagnostics\n"
     "(they are in the map file) or stopped at one with N; 2 could not run to the end:\n"
-    "a file could not be opened, created, read or written, or a bad option.\n"
+    "a file could not be opened, created, read or written, or a bad command line.\n"
     "\n"
     "More: man morvale\n";
+
+constexpr char USAGE_TEXT[] =
+    "usage: morvale [--drive=X:DIR]... [--editor-messages] [--] [SOURCE[,OUTPUT[,MAP]]]\n";
+
+int bad_usage(const std::string& problem) {
+    std::fprintf(stderr, "morvale: %s\n%s", problem.c_str(), USAGE_TEXT);
+    return BAD_HOST_OPTION;
+}
 
 bool map_drive_option(const char* value) {
     return std::strlen(value) > 2 && value[1] == ':' && host_map_drive(value[0], value + 2);
@@ -49,13 +62,15 @@ bool map_drive_option(const char* value) {
 // Takes the leading --options; returns the exit status when one ends the
 // program, HOST_OPTIONS_TAKEN otherwise, with first the index of the next argument.
 int take_host_options(int argc, char** argv, int& first, bool& editor_messages) {
-    for (first = 1; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
+    for (first = 1; first < argc && (std::strncmp(argv[first], "--", 2) == 0 ||
+                                      std::strcmp(argv[first], "-h") == 0);
+         ++first) {
         const char* option = argv[first];
         if (std::strcmp(option, "--") == 0) {
             ++first;
             break;
         }
-        if (std::strcmp(option, "--help") == 0) {
+        if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
             console_text(HELP_TEXT);
             return HOST_OPTION_DONE;
         }
@@ -69,13 +84,15 @@ int take_host_options(int argc, char** argv, int& first, bool& editor_messages) 
         }
         if (std::strncmp(option, "--drive=", 8) == 0) {
             if (map_drive_option(option + 8)) continue;
-            std::fprintf(stderr, "morvale: bad value in %s (wanted --drive=X:DIR, DIR a directory)\n",
-                         option);
-            return BAD_HOST_OPTION;
+            return bad_usage(std::string("bad value in ") + option +
+                             " (wanted --drive=X:DIR, DIR a directory)");
         }
-        std::fprintf(stderr, "morvale: unknown option %s\n", option);
-        return BAD_HOST_OPTION;
+        return bad_usage(std::string("unknown option ") + option);
     }
+    // One first argument at most, its switches all known.
+    if (argc - first > 1) return bad_usage(std::string("one SOURCE[,OUTPUT[,MAP]] only, not also ") + argv[first + 1]);
+    std::string unknown;
+    if (first < argc && !switches_known(argv[first], unknown)) return bad_usage("unknown switch " + unknown);
     return HOST_OPTIONS_TAKEN;
 }
 

@@ -59,8 +59,8 @@ const command_entry COMMANDS[] = {
      "Renumbers the BASIC program FILE as the interpreter's RENUM start,from,step\n"
      "does: the lines from line --from on (default: the first) get --start\n"
      "(default 10), then numbers --step apart (default 10), and every GOTO, GOSUB,\n"
-     "THEN, ELSE, ON ... GOTO/GOSUB, RESTORE, RESUME, RUN, RETURN and ERL line\n"
-     "number follows its line. A number that names no line stays and is reported\n"
+     "THEN, ELSE, ON ... GOTO/GOSUB, RESTORE, RESUME, RUN, RETURN, LIST, LLIST,\n"
+     "DELETE, EDIT, AUTO, RENUM and ERL line number follows its line. A number that names no line stays and is reported\n"
      "as FILE:LINE: undefined line N. The output is the program as text, CR LF.\n"},
     {"html", HTML_OPTION, false, PLAIN_OPTION, "tarnwick html [-o OUT] [--plain] FILE",
      "Writes the BASIC program FILE as one self-contained HTML page to read in a\n"
@@ -77,8 +77,10 @@ const char COMMON_HELP[] =
     "FILE is a host path; \".BAS\" may be left out, and its last component is\n"
     "matched without regard to case. Text and tokenized programs alike.\n"
     "\n"
-    "  -o OUT    write the output to OUT, through a temporary file beside it that\n"
-    "            replaces OUT only when the run succeeded (default: standard output)\n";
+    "  -o OUT    write the output to OUT (\"-\" or no -o: standard output). A file,\n"
+    "            or the file a link OUT names, is replaced only when the run\n"
+    "            succeeded, through a temporary file beside it; a device or FIFO\n"
+    "            is written in place; a directory or a dangling link is refused\n";
 const char REMOVE_HELP[] =
     "  --remove-unreferenced\n"
     "            drop the line numbers nothing refers to\n";

@@ -24,6 +24,7 @@ struct text_input {
     int length;
     int position;
     bool ended;  // the end of the file or a Ctrl-Z was met
+    bool cut;    // the last line read stopped at LINE_LIMIT, before its line end
     long lines_ended;  // line ends read so far
 };
 
@@ -76,6 +77,7 @@ static_assert(TOKENIZED_LINE_LIMIT <= LISTED_LINE_LIMIT, "a rebuilt line fits th
                                        static_cast<size_t>(pending_text_length(tokenized))));
     for (const char* message : LINE_TOO_LONG_MESSAGES) screen_print_line(message);
     state.stop_text = LINE_TOO_LONG_MESSAGES[0];
+    state.logic_error_line = tokenized.line_number;  // the line read before is whole
     end_run();
 }
 
@@ -87,10 +89,14 @@ void read_tokenized_line() {
         input_program_error(UNNAMED_CODE_ERROR, tokenized.line_number);
     if (tokenized.failure == DETOKENIZER_CONTROL_BYTE)
         input_program_error(CONTROL_BYTE_ERROR, tokenized.line_number);
+    if (tokenized.failure == DETOKENIZER_KEYWORD_NAME)
+        input_program_error(KEYWORD_NAME_ERROR, tokenized.line_number);
     tokenized_line_too_long();
 }
 
 void read_text_line() {
+    state.rest_of_line = input.cut;
+    input.cut = false;
     // A line longer than the reader takes goes on as the next one, on the
     // same line of the file.
     state.file_line = input.lines_ended + 1;
@@ -119,6 +125,7 @@ void read_text_line() {
         // A NUL is dropped.
     }
     state.raw_length = n;
+    input.cut = n == LINE_LIMIT && byte_ready();
 }
 
 // No line is left: file 1 has no more bytes (or Ctrl-Z has ended it), or the
@@ -149,6 +156,7 @@ void start_line_reader() {
     input.length = 0;
     input.position = 0;
     input.ended = false;
+    input.cut = false;
     input.lines_ended = 0;
     state.file_line = 0;
     if (is_tokenized()) open_tokenized_program();

@@ -44,6 +44,15 @@ bool blanks_after_go(int p, int k) {
     return p >= 3 && spells_at(p - 2, "GO") && (spells_at(k, "TO") || spells_at(k, "SUB"));
 }
 
+// Whether the tab at p stands among the blanks right after GO: the
+// interpreter joins GO and TO (or SUB) across blanks only, and a tab there
+// keeps them two names, which a blank in its place would not.
+bool follows_go(int p) {
+    int q = p - 1;
+    while (q >= 1 && (state.line_buffer[q] == ' ' || state.line_buffer[q] == '\t')) --q;
+    return q >= 2 && spells_at(q - 1, "GO");
+}
+
 // Squeezes the blanks from position p (a blank, beyond position 1). Returns
 // the position to go on with, or 0 when only blanks are left: normalising
 // stops there and trim_line() cuts them.
@@ -124,7 +133,7 @@ void normalise_line() {
         if (c == ':') {
             if (p > 1 && b[p - 1] == ':') b[p] = ' ';
         } else if (c < ' ' || c > 'z') {
-            b[p] = ' ';
+            if (!(c == '\t' && follows_go(p))) b[p] = ' ';
         } else if (c == ' ' && squeeze && p > 1) {
             p = squeeze_blanks(p);
             if (p == 0) break;

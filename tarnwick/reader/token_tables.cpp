@@ -1,5 +1,9 @@
 #include "reader/token_tables.hpp"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 // "?" (and "" in the two-byte tables) marks a code to which the interpreter
 // gives no keyword.
 // clang-format off
@@ -33,9 +37,9 @@ const char* const TOKEN_NAMES[TOKEN_NAME_COUNT] = {
     /* 0x88 */ "PUT", "GET", "RESET", "COMMON", "CHAIN", "DATE$", "TIME$", "PAINT",
     /* 0x90 */ "COM", "CIRCLE", "DRAW", "PLAY", "TIMER", "ERDEV", "IOCTL", "CHDIR",
     /* 0x98 */ "MKDIR", "RMDIR", "SHELL", "ENVIRON", "VIEW", "WINDOW", "PMAP", "PALETTE",
-    // 0xA0..0xA8: the interpreter's later statements; 0xA2 to 0xA4 and 0xA6 it
-    // gives no keyword
-    /* 0xA0 */ "LCOPY", "CALLS", "", "", "", "PCOPY", "", "LOCK",
+    // 0xA0..0xA8: the interpreter's later statements, and NOISE and TERM of
+    // the PCjr and Tandy; 0xA2 and 0xA3 it gives no keyword
+    /* 0xA0 */ "LCOPY", "CALLS", "", "", "NOISE", "PCOPY", "TERM", "LOCK",
     /* 0xA8 */ "UNLOCK",
     // after 0xFD, 0x81..0x8B; 0x87 to 0x8A have no keyword
     /* 0x81 */ "CVI", "CVS", "CVD", "MKI$", "MKS$", "MKD$", "",
@@ -67,3 +71,46 @@ const char* token_name(int prefix, int code) {
 }
 
 bool is_keyword_name(const char* name) { return name[0] != '\0' && !(name[0] == '?' && name[1] == '\0'); }
+
+namespace {
+
+// Keywords of the PCjr and Tandy only: elsewhere the interpreter reads them as
+// names.
+constexpr std::string_view OTHER_MACHINES_ONLY[] = {"NOISE", "TERM"};
+
+// Every keyword a name could spell, sorted: the names of the tables but the
+// one-character operators and ', in the interpreter's own spelling (STR$, TAB().
+std::vector<std::string_view> spellable_keywords() {
+    std::vector<std::string_view> words;
+    for (const char* name : TOKEN_NAMES) {
+        std::string_view word = name;
+        if (!is_keyword_name(name) || word.size() < 2) continue;
+        if (std::find(std::begin(OTHER_MACHINES_ONLY), std::end(OTHER_MACHINES_ONLY), word) !=
+            std::end(OTHER_MACHINES_ONLY))
+            continue;
+        words.push_back(word);
+    }
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+bool is_spellable_keyword(std::string_view word) {
+    static const std::vector<std::string_view> words = spellable_keywords();
+    return std::binary_search(words.begin(), words.end(), word);
+}
+
+}  // namespace
+
+bool reads_as_keyword(std::string_view name, char next) {
+    size_t letters = name.size();
+    while (letters > 0 && !((name[letters - 1] >= 'A' && name[letters - 1] <= 'Z') ||
+                            (name[letters - 1] >= '0' && name[letters - 1] <= '9') || name[letters - 1] == '.'))
+        --letters;
+    std::string_view word = name.substr(0, letters);
+    // FN and USR are read wherever they begin a name (FNA, USR0).
+    if (word.substr(0, 2) == "FN" || word.substr(0, 3) == "USR") return true;
+    if (is_spellable_keyword(word)) return true;
+    if (letters < name.size() && name[letters] == '$' && is_spellable_keyword(std::string(word) + "$"))
+        return true;
+    return letters == name.size() && next == '(' && is_spellable_keyword(std::string(word) + "(");
+}

@@ -3,6 +3,8 @@
 // prefixes 0xFF, 0xFE and 0xFD each have a table indexed by code - 0x80.
 #pragma once
 
+#include <string_view>
+
 constexpr int ONE_BYTE_TABLE_SIZE = 124;   // 0x81..0xFC
 constexpr int PREFIX_FF_TABLE_SIZE = 37;   // 0x81..0xA5
 constexpr int PREFIX_FE_TABLE_SIZE = 40;   // 0x81..0xA8
@@ -21,3 +23,9 @@ const char* token_name(int prefix, int code);
 
 // Whether the name stands for a keyword: not empty and not "?".
 bool is_keyword_name(const char* name);
+
+// Whether a name stored as letters (with its type character, if any; next the
+// character stored after it) would be read back by the interpreter as a
+// keyword: it spells one (VIEW, CHR$, TAB and a bracket) or begins with FN or
+// USR. The keywords of the PCjr and Tandy are names elsewhere.
+bool reads_as_keyword(std::string_view name, char next);

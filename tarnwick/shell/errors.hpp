@@ -19,8 +19,9 @@ void lookup_error_text(int number);
 constexpr int UNNAMED_CODE_ERROR = 7;
 constexpr int CONTROL_BYTE_ERROR = 8;
 constexpr int STATEMENT_TOO_LONG_ERROR = 9;
+constexpr int KEYWORD_NAME_ERROR = 10;
 
-// The text of an input-program error code (1 to 9).
+// The text of an input-program error code (1 to 10).
 const char* logic_error_text(int code);
 
 // The failures whose dialogue is the common two-line retry dialogue.

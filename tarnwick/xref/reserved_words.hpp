@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-constexpr int RESERVED_WORD_COUNT = 165;
+constexpr int RESERVED_WORD_COUNT = 171;
 
 struct reserved_word {
     std::string_view word;  // upper case, without type suffix or opening parenthesis

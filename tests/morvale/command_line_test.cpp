@@ -143,6 +143,19 @@ TEST(Output, CtrlZAndZeroBytesEndTheSource) {
     }
 }
 
+// A source saved with CR line ends (an old Macintosh editor) is read line by
+// line, and what it becomes runs in the interpreter.
+TEST(Output, SourceWithCrLineEndsRuns) {
+    temp_dir dir;
+    write_file(dir.file("PROG.SBL"), "FOR I=1 TO 2 DO]\rIF I=2 THEN]\rPRINT \"TWO\"\rIFEND]\rENDDO]\r");
+    ASSERT_EQ(run_program(PROGRAM_BIN, {"PROG;"}, "", dir.path).status, 0);
+    EXPECT_EQ(read_file(dir.file("PROG.BAS")),
+              program({"FOR I=1 TO 2 ", "IF I=2 THEN ELSE GO TO    30", "PRINT \"TWO\"", "NEXT"}));
+    if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
+    std::string out = run_in_interpreter(dir.path, "PROG.BAS", {});
+    EXPECT_EQ(out.substr(0, out.rfind("Ok\xff\r\n")), "TWO\r\n");
+}
+
 TEST(Output, LastLineEndingInPlusIsKept) {
     temp_dir dir;
     write_file(dir.file("PROG.SBL"), "A=1\r\nPRINT A;+\r\n");
@@ -260,19 +273,27 @@ TEST(HostOptions, HelpVersionAndBadOptions) {
     run_result help = run_program(PROGRAM_BIN, {"--help"}, "", dir.path);
     EXPECT_EQ(help.status, 0);
     EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 24);
-    for (const char* part : {"Usage: morvale", "--drive=X:DIR", ".XMP", "Exit status", "man morvale"})
+    for (const char* part : {"Usage: morvale", "--drive=X:DIR", ".XMP", "DEFINT I-N", "N = 2.5", "/N",
+                             "tarnwick renumber", "Exit status", "man morvale"})
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
+    EXPECT_EQ(run_program(PROGRAM_BIN, {"-h"}, "", dir.path).out, help.out);
     run_result version = run_program(PROGRAM_BIN, {"--version"}, "", dir.path);
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "morvale 1.0\n");
-    for (std::string bad : std::vector<std::string>{"--bogus", "--drive=D:" + dir.path + "/none", "--drive=1:/tmp",
-                            "--drive=D"}) {
-        run_result r = run_program(PROGRAM_BIN, {bad, "PROG"}, "", dir.path);
-        EXPECT_EQ(r.status, 2) << bad;
-        EXPECT_EQ(r.out, "") << bad;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << bad;
-        EXPECT_NE(r.err.find(bad.substr(0, 7)), std::string::npos) << bad;
+    // A bad option, an unknown switch, a second operand: what is wrong, the
+    // usage, status 2, nothing done.
+    const std::vector<std::vector<std::string>> bad_lines = {
+        {"--bogus", "PROG"}, {"--drive=D:" + dir.path + "/none", "PROG"}, {"--drive=1:/tmp", "PROG"},
+        {"--drive=D", "PROG"}, {"PROG/Q"}, {"PROG/N,OUT/VX"}, {"PROG", "OUT"}};
+    for (const auto& bad : bad_lines) {
+        run_result r = run_program(PROGRAM_BIN, bad, "", dir.path);
+        EXPECT_EQ(r.status, 2) << bad[0];
+        EXPECT_EQ(r.out, "") << bad[0];
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << bad[0];
+        EXPECT_EQ(r.err.find("usage: morvale"), r.err.find('\n') + 1) << r.err;
     }
+    EXPECT_NE(run_program(PROGRAM_BIN, {"PROG/N,OUT/VX"}, "", dir.path).err.find("unknown switch /VX"),
+              std::string::npos);
     EXPECT_TRUE(files_in(dir).empty());
     // After -- the next argument names the files even when it looks like an option.
     write_file(dir.file("--X.SBL"), "PRINT 1\r\n");
@@ -280,11 +301,55 @@ TEST(HostOptions, HelpVersionAndBadOptions) {
     EXPECT_TRUE(file_exists(dir.file("OUT.BAS")));
 }
 
+// A name the dialogue would change (a blank inside it, a control character, a
+// byte beyond ASCII) is refused with the reason, never read as another file.
+TEST(HostOptions, ANameDosCannotTakeIsRefusedNotChanged) {
+    temp_dir dir;
+    write_file(dir.file("SPACE.SBL"), "PRINT 1\r\n");
+    write_file(dir.file("T.SBL"), "PRINT 1\r\n");
+    struct refusal {
+        std::vector<std::string> args;
+        std::string keys;
+        std::string name;
+    };
+    const refusal cases[] = {
+        {{"SP ACE;"}, "", "SP ACE"},
+        {{"\xc3\x89T\xc3\x89;"}, "", "\xc3\x89T\xc3\x89"},
+        {{}, "SP ACE\n", "SP ACE"},
+        {{"SPACE,OUT PUT;"}, "", "OUT PUT"},
+        {{"SPACE,OUT,M\tAP"}, "", "M\\tAP"},
+    };
+    for (const auto& c : cases) {
+        run_result r = run_program(PROGRAM_BIN, c.args, c.keys, dir.path);
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.err, "morvale: " + c.name + ": not a name DOS can take (a blank inside it, a control "
+                         "character or a character beyond ASCII)\n");
+        EXPECT_NE(r.out.find(" bad file name\n"), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(files_in(dir), (std::set<std::string>{"SPACE.SBL", "T.SBL"}));
+    // Blanks around a name are no part of it.
+    EXPECT_EQ(run_program(PROGRAM_BIN, {" SPACE , OUT ;"}, "", dir.path).status, 0);
+}
+
 TEST(Console, EndsWithALineEndSoThatTheShellPromptStartsALine) {
     temp_dir dir;
     write_file(dir.file("PROG.SBL"), "X=1\r\nY=2\r\n");
     run_result r = run_program(PROGRAM_BIN, {"PROG;"}, "", dir.path);
     EXPECT_EQ(r.out.substr(r.out.size() - 4), "..\r\n");
+}
+
+// A file name shown in a message has its bytes that are not printable escaped,
+// so that a newline in a directory's name cannot split the FILE:LINE: line.
+TEST(HostOptions, EditorMessagesEscapeTheFileName) {
+    temp_dir dir;
+    std::string odd = dir.file("a\nb\\c\x01");
+    std::filesystem::create_directory(odd);
+    write_file(odd + "/PROG.SBL", "ELSE]\r\n");
+    run_result r = run_program(PROGRAM_BIN, {"--editor-messages", "--drive=D:" + odd, "D:PROG/B;"},
+                               "", dir.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "a\\nb\\\\c\\001/PROG.SBL:1: Unmatched ELSE]\n");  // below C:
+    EXPECT_EQ(escaped_file_name("\t\x7f\xc3\xa9\xc2\x85\xff"), "\\t\\177\xc3\xa9\\302\\205\\377");
 }
 
 // Each diagnostic also as FILE:LINE: message, FILE:LINE being where the

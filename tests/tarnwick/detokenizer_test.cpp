@@ -127,8 +127,9 @@ TEST(Detokenizer, LinesReadBackAsTheStoredTokens) {
 }
 
 // A line that no text would read back as stored stops the reader, naming the
-// line: a two-byte code without a keyword, or a byte that ends a text line
-// inside a literal, a remark or a DATA item.
+// line: a two-byte code without a keyword, a byte that ends a text line
+// inside a literal, a remark or a DATA item, or a name that the interpreter
+// reads as a keyword.
 TEST(Detokenizer, LinesThatCannotBeWrittenStopTheReader) {
     struct {
         std::string tokens;
@@ -145,6 +146,10 @@ TEST(Detokenizer, LinesThatCannotBeWrittenStopTheReader) {
         {bytes_of({0x91, '"', 0x0A}), DETOKENIZER_CONTROL_BYTE},
         {bytes_of({0x8F, 'A', 0x1A}), DETOKENIZER_CONTROL_BYTE},
         {bytes_of({0x84, 'A', 0x0D, ',', 'B'}), DETOKENIZER_CONTROL_BYTE},
+        {"VIEW" + bytes_of({0xE7, 0x16}), DETOKENIZER_KEYWORD_NAME},
+        {bytes_of({0x91}) + "CHR$", DETOKENIZER_KEYWORD_NAME},
+        {bytes_of({0x91}) + "TAB(1)", DETOKENIZER_KEYWORD_NAME},
+        {bytes_of({0x91}) + "FNA", DETOKENIZER_KEYWORD_NAME},
     };
     for (const auto& c : cases) {
         reading r = read_bytes(program({{10, "A"}, {20, c.tokens}, {30, "B"}}));

@@ -5,7 +5,10 @@
 // prints what the original prints, and the renumbered one is what RENUM makes.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
+#include <set>
+#include <sstream>
 
 #include "command_harness.hpp"
 #include "interpreter_tokens.hpp"
@@ -29,6 +32,7 @@ struct interpreter_case {
     std::string typed = "";
     std::string tokenized = "";
     enum { BOTH_FORMS, TEXT_ONLY, TOKENIZED_ONLY } forms = BOTH_FORMS;
+    const char* machine = "";  // the interpreter's --syntax for the run check
 };
 
 // A tokenized file of the given line records (number, stored bytes).
@@ -76,11 +80,11 @@ const interpreter_case CASES[] = {
       {{"renumber", "--start", "20"}, 0, "20PRINT \"" + std::string(245, 'X') + "\"\r\n30 PRINT \"B\"\r\n", ""}},
      "", "", interpreter_case::TEXT_ONLY},
     {"a remark without a colon before it takes the rest of the line",
-     "10 GOSUB 100 REM NOTE:PRINT \"NOT\"\r\n20 PRINT \"AFTER\"\r\n30 END\r\n100 PRINT \"SUB\":RETURN\r\n",
-     {{EXPAND, 0, "10 GOSUB 100 REM NOTE:PRINT \"NOT\"\r\n20 PRINT \"AFTER\"\r\n30 END\r\n100 PRINT \"SUB\"\r\n"
+     "10 GOSUB 100 REM NOTE:GOTO 100\r\n20 PRINT \"AFTER\"\r\n30 END\r\n100 PRINT \"SUB\":RETURN\r\n",
+     {{EXPAND, 0, "10 GOSUB 100 REM NOTE:GOTO 100\r\n20 PRINT \"AFTER\"\r\n30 END\r\n100 PRINT \"SUB\"\r\n"
                   "101 RETURN\r\n", ""},
-      {COMPRESS, 0, "10 GOSUB 100 REM NOTE:PRINT \"NOT\"\r\n20 PRINT \"AFTER\":END\r\n100 PRINT \"SUB\":RETURN\r\n", ""},
-      {RENUMBER, 0, "10 GOSUB 40 REM NOTE:PRINT \"NOT\"\r\n20 PRINT \"AFTER\"\r\n30 END\r\n40 PRINT \"SUB\":RETURN\r\n", ""},
+      {COMPRESS, 0, "10 GOSUB 100 REM NOTE:GOTO 100\r\n20 PRINT \"AFTER\":END\r\n100 PRINT \"SUB\":RETURN\r\n", ""},
+      {RENUMBER, 0, "10 GOSUB 40 REM NOTE:GOTO 100\r\n20 PRINT \"AFTER\"\r\n30 END\r\n40 PRINT \"SUB\":RETURN\r\n", ""},
       {LINES, 0, "", ""}}},
     // Not run: the commands would act on the session.
     {"the line numbers after LIST, LLIST, DELETE, EDIT, AUTO and RENUM",
@@ -91,6 +95,15 @@ const interpreter_case CASES[] = {
        "60 LIST .:RENUM 10,,10\r\n",
        "^P\\.BAS:([0-9]+: line )?3: undefined line 500\nP\\.BAS:([0-9]+: line )?5: undefined line 10\n$"},
       {LINES, 0, "", ""}}},
+    {"GO, a tab and TO are two names, no jump",
+     "10 ON ERROR GOTO 100\r\n20 GO\tTO 40\r\n30 PRINT \"THREE\"\r\n40 PRINT \"FOUR\":END\r\n"
+     "100 PRINT \"ERROR\";ERR:RESUME NEXT\r\n",
+     {{EXPAND, 0, "10 ON ERROR GOTO 100\r\n20 GO\tTO 40\r\n30 PRINT \"THREE\"\r\n40 PRINT \"FOUR\"\r\n41 END\r\n"
+                  "100 PRINT \"ERROR\";ERR\r\n101 RESUME NEXT\r\n", ""},
+      {COMPRESS, 0, "10 ON ERROR GOTO 100:GO\tTO 40:PRINT \"THREE\":PRINT \"FOUR\":END\r\n"
+                    "100 PRINT \"ERROR\";ERR:RESUME NEXT\r\n", ""},
+      {{"renumber", "--start", "100"}, 0, "100 ON ERROR GOTO 140\r\n110 GO\tTO 40\r\n120 PRINT \"THREE\"\r\n"
+                    "130 PRINT \"FOUR\":END\r\n140 PRINT \"ERROR\";ERR:RESUME NEXT\r\n", ""}}},
     {"REM stays REM, and the blank after each line number",
      "10 REM NOTE\r\n20 PRINT TAB(3);\"A\" ' NOTE\r\n30 GOTO 50:REM ON\r\n50 END\r\n",
      {{EXPAND, 0, "10 REM NOTE\r\n20 PRINT TAB(3);\"A\" ' NOTE\r\n30 GOTO 50\r\n31 REM ON\r\n50 END\r\n", ""},
@@ -112,6 +125,12 @@ const interpreter_case CASES[] = {
       {LINES, 0, "", ""},
       {RENUMBER, 1, "", "^P\\.BAS:([0-9]+: line )?10: renumbered, line 10 would pass 255 characters\n$"}},
      typed_long_line(), "", interpreter_case::TOKENIZED_ONLY},
+    {"a tokenized line past any listing stops the run at its own line",
+     "",
+     {{EXPAND, 1, "", "^P\\.BAS:20: THE PRECEEDING TWO LINE WOULD BE GREATER THAN 2560 CHARACTERS\n$"},
+      {LINES, 1, "", "^P\\.BAS:20: THE PRECEEDING"}},
+     "", tokenized_lines({{10, "\x91 \x12"}, {20, "\x8F" + std::string(3000, 'R')}}),
+     interpreter_case::TOKENIZED_ONLY},
     // As the interpreter lists it; loaded again, the line is 205.
     {"a tokenized line that starts with a number keeps it apart from the line number",
      "",
@@ -119,16 +138,47 @@ const interpreter_case CASES[] = {
       {LINES, 0, "", ""}},
      "", tokenized_lines({{10, "\x91 \x12:\x81"}, {20, "\x16 \x91 \x13"}}),
      interpreter_case::TOKENIZED_ONLY},
+    {"a name that this interpreter reads as a keyword is not written",
+     "",
+     {{EXPAND, 1, "", "^P\\.BAS:20: error 10: NAME THAT THE INTERPRETER READS AS A KEYWORD IN LINE 20\n$"},
+      {LINES, 1, "", "^P\\.BAS:20: error 10: "}},
+     "", tokenized_lines({{10, "\x91 \x12"}, {20, "VIEW\xE7\x16:\x91 VIEW"}}), interpreter_case::TOKENIZED_ONLY},
+    {"the PCjr and Tandy statements",
+     "",
+     {{EXPAND, 0, "10 NOISE 1,2,3\r\n20 PRINT \"A\"\r\n21 END\r\n30 TERM\r\n", ""},
+      {{"words"}, 0, "", ""}},
+     "", tokenized_lines({{10, "\xFE\xA4 \x12,\x13,\x14"}, {20, "\x91 \"A\":\x81"}, {30, "\xFE\xA6"}}),
+     interpreter_case::TOKENIZED_ONLY, "tandy"},
 };
 
 // The case's forms: the text, and the tokenized save.
-std::vector<std::pair<std::string, std::string>> forms_of(const interpreter_case& c) {
-    std::vector<std::pair<std::string, std::string>> forms;
-    if (c.forms != interpreter_case::TOKENIZED_ONLY) forms.push_back({"text", c.program});
-    if (c.forms == interpreter_case::TEXT_ONLY) return forms;
-    std::string tokenized = !c.tokenized.empty() ? c.tokenized
-                            : tokenized_by_interpreter(c.typed.empty() ? c.program : c.typed);
-    if (!tokenized.empty()) forms.push_back({"tokenized", tokenized});
+using program_forms = std::vector<std::pair<std::string, std::string>>;
+
+// Each case's forms, the text and the tokenized save, the saves made in one
+// interpreter session.
+const std::vector<program_forms>& forms_of_cases() {
+    static const std::vector<program_forms> forms = [] {
+        temp_dir dir;
+        std::string keys;
+        for (size_t i = 0; i < std::size(CASES); ++i) {
+            const interpreter_case& c = CASES[i];
+            if (c.forms == interpreter_case::TEXT_ONLY || !c.tokenized.empty()) continue;
+            std::string n = std::to_string(i);
+            write_file(dir.file("T" + n + ".BAS"), c.typed.empty() ? c.program : c.typed);
+            keys += "LOAD \"T" + n + ".BAS\"\r\nSAVE \"K" + n + ".BAS\"\r\n";
+        }
+        run_program(pcbasic_program(), {"--interface=none"}, keys + "SYSTEM\r\n", dir.path, 120);
+        std::vector<program_forms> all;
+        for (size_t i = 0; i < std::size(CASES); ++i) {
+            const interpreter_case& c = CASES[i];
+            program_forms f;
+            if (c.forms != interpreter_case::TOKENIZED_ONLY) f.push_back({"text", c.program});
+            std::string saved = c.tokenized.empty() ? read_file(dir.file("K" + std::to_string(i) + ".BAS")) : c.tokenized;
+            if (c.forms != interpreter_case::TEXT_ONLY) f.push_back({"tokenized", saved});
+            all.push_back(f);
+        }
+        return all;
+    }();
     return forms;
 }
 
@@ -154,8 +204,8 @@ bool is_report(const std::vector<std::string>& args) {
 
 TEST(InterpreterCases, EveryCommandOnBothForms) {
     if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
-    for (const auto& c : CASES)
-        for (const auto& [form, program] : forms_of(c))
+    for (size_t i = 0; i < std::size(CASES); ++i)
+        for (const interpreter_case& c = CASES[i]; const auto& [form, program] : forms_of_cases()[i])
             for (const auto& e : c.commands) {
                 SCOPED_TRACE(std::string(c.what) + ", " + form + ", " + e.args[0]);
                 command_run run = run_command(program, e.args);
@@ -168,13 +218,6 @@ TEST(InterpreterCases, EveryCommandOnBothForms) {
             }
 }
 
-// What the interpreter prints running each program, and the listing RENUM
-// makes of the first (start, step as the arguments say), all in one session.
-struct interpreter_batch {
-    std::vector<std::string> programs;
-    std::vector<std::string> printed;
-};
-
 std::string renum_arguments(const std::vector<std::string>& args) {
     std::string start = "10", step = "10", from = "";
     for (size_t i = 1; i + 1 < args.size(); i += 2) {
@@ -185,12 +228,6 @@ std::string renum_arguments(const std::vector<std::string>& args) {
     return start + "," + from + "," + step;
 }
 
-// The tokens of the program after RENUM and of the renumbered one, each as
-// the interpreter saves it, and RENUM's warnings.
-struct renum_result {
-    std::string wanted, got, warnings;
-};
-
 // A save's tokens: the Ctrl-Z bytes behind them depend on how the program
 // came into memory.
 std::string tokens_of(std::string save) {
@@ -198,20 +235,25 @@ std::string tokens_of(std::string save) {
     return save;
 }
 
-renum_result renumbered_by_interpreter(const std::string& program, const std::string& renumbered,
-                                       const std::string& renum) {
-    temp_dir dir;
-    write_file(dir.file("P.BAS"), program);
-    write_file(dir.file("M.BAS"), renumbered);
-    run_result r = run_program(pcbasic_program(), {"--interface=none"},
-                               "LOAD \"P.BAS\"\r\nRENUM " + renum + "\r\nSAVE \"W.BAS\"\r\nLOAD \"M.BAS\"\r\n"
-                               "SAVE \"G.BAS\"\r\nSYSTEM\r\n", dir.path);
-    renum_result result{tokens_of(read_file(dir.file("W.BAS"))), tokens_of(read_file(dir.file("G.BAS"))), ""};
-    static const std::regex undefined("Undefined line [0-9]+ in [0-9]+");
-    for (std::sregex_iterator i(r.out.begin(), r.out.end(), undefined), end; i != end; ++i)
-        result.warnings += i->str() + "\n";
-    return result;
+// The interpreter's output of one session, cut at the lines the session's
+// PRINT "@@..." wrote: what followed each marker up to the next one.
+std::map<std::string, std::string> sections_of(const std::string& out) {
+    static const std::regex marker("^@@([0-9A-Z]+)\r?$");
+    std::map<std::string, std::string> sections;
+    std::istringstream lines(out);
+    std::string line, current;
+    std::smatch m;
+    while (std::getline(lines, line)) {
+        if (std::regex_match(line, m, marker)) {
+            current = m[1];
+        } else if (!current.empty() && line.find("PRINT \"@@") == std::string::npos) {
+            sections[current] += line + "\n";
+        }
+    }
+    return sections;
 }
+
+std::string marker(const std::string& name) { return "PRINT \"@@" + name + "\"\r\n"; }
 
 std::string warnings_in_interpreter_words(const std::string& err) {
     // A text program's warning names the line of the file, then the line number.
@@ -227,28 +269,58 @@ TEST(InterpreterCases, OutputsRunAsTheOriginalAndRenumberIsRenum) {
     struct check {
         std::string what, original, output;
         std::vector<std::string> args;
+        std::string machine;
         std::string printed[2];
-        renum_result renum;
+        struct {
+            std::string wanted, got, warnings;  // the tokens of RENUM's and of ours
+        } renum;
     };
     std::vector<check> checks;
-    for (const auto& c : CASES)
-        for (const auto& [form, program] : forms_of(c))
+    for (size_t i = 0; i < std::size(CASES); ++i)
+        for (const interpreter_case& c = CASES[i]; const auto& [form, program] : forms_of_cases()[i])
             for (const auto& e : c.commands)
                 if (e.status == 0 && !is_report(e.args))
                     checks.push_back({std::string(c.what) + ", " + form + ", " + e.args[0], program,
-                                      e.output, e.args, {}, {}});
-    in_parallel(checks.size(), [&](size_t i) {
-        check& k = checks[i];
-        if (k.args[0] == "renumber") {
-            k.renum = renumbered_by_interpreter(k.original, k.output, renum_arguments(k.args));
-            return;
-        }
+                                      e.output, e.args, c.machine, {}, {}});
+    // One session for each machine: every renumbering, and every program run.
+    std::set<std::string> machines;
+    for (const auto& k : checks) machines.insert(k.machine);
+    for (const std::string& machine : machines) {
         temp_dir dir;
-        write_file(dir.file("ORIGINAL.BAS"), k.original);
-        write_file(dir.file("OUTPUT.BAS"), k.output);
-        k.printed[0] = run_in_interpreter(dir.path, "ORIGINAL.BAS", {});
-        k.printed[1] = run_in_interpreter(dir.path, "OUTPUT.BAS", {});
-    });
+        std::string keys;
+        for (size_t i = 0; i < checks.size(); ++i) {
+            const check& k = checks[i];
+            if (k.machine != machine) continue;
+            std::string n = std::to_string(i);
+            write_file(dir.file("P" + n + ".BAS"), k.original);
+            write_file(dir.file("M" + n + ".BAS"), k.output);
+            if (k.args[0] == "renumber")
+                keys += marker(n + "R") + "LOAD \"P" + n + ".BAS\"\r\nRENUM " + renum_arguments(k.args) +
+                        "\r\nSAVE \"W" + n + ".BAS\"\r\nLOAD \"M" + n + ".BAS\"\r\nSAVE \"G" + n + ".BAS\"\r\n";
+            else
+                keys += marker(n + "P") + "RUN \"P" + n + ".BAS\"\r\n" + marker(n + "M") + "RUN \"M" + n + ".BAS\"\r\n";
+        }
+        std::vector<std::string> args = {"--interface=none"};
+        if (!machine.empty()) args.push_back("--syntax=" + machine);
+        run_result r = run_program(pcbasic_program(), args, keys + marker("END") + "SYSTEM\r\n", dir.path, 300);
+        ASSERT_FALSE(r.timed_out);
+        std::map<std::string, std::string> sections = sections_of(r.out);
+        static const std::regex run_echo("RUN \"[PM][0-9]+\\.BAS\"\r?\n"), undefined("Undefined line [0-9]+ in [0-9]+");
+        for (size_t i = 0; i < checks.size(); ++i) {
+            check& k = checks[i];
+            if (k.machine != machine) continue;
+            std::string n = std::to_string(i);
+            if (k.args[0] == "renumber") {
+                k.renum = {tokens_of(read_file(dir.file("W" + n + ".BAS"))), tokens_of(read_file(dir.file("G" + n + ".BAS"))), ""};
+                const std::string& said = sections[n + "R"];
+                for (std::sregex_iterator w(said.begin(), said.end(), undefined), end; w != end; ++w)
+                    k.renum.warnings += w->str() + "\n";
+            } else {
+                k.printed[0] = std::regex_replace(sections[n + "P"], run_echo, "");
+                k.printed[1] = std::regex_replace(sections[n + "M"], run_echo, "");
+            }
+        }
+    }
     for (const auto& k : checks) {
         SCOPED_TRACE(k.what);
         if (k.args[0] == "renumber") {

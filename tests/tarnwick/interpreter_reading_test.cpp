@@ -88,10 +88,11 @@ TEST(InterpreterReading, OwnProgramsExpandBothWaysAsTheInterpreterReadsThem) {
         }
     }
     EXPECT_GE(programs, 1);
-    // Every keyword of the four tables is among them.
+    // Every keyword of the four tables is among them, but NOISE and TERM,
+    // which only the PCjr and Tandy read as keywords.
     for (int prefix : {0x00, 0xFF, 0xFE, 0xFD})
         for (int code = 0x81; code <= 0xFC; ++code)
-            if (is_keyword_name(token_name(prefix, code))) {
+            if (is_keyword_name(token_name(prefix, code)) && !(prefix == 0xFE && (code == 0xA4 || code == 0xA6))) {
                 EXPECT_TRUE(used.count(prefix << 8 | code)) << token_name(prefix, code);
             }
 }

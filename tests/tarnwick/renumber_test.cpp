@@ -35,9 +35,8 @@ struct renumber_job {
     // From the interpreter: its RENUM saved as text, and the command's output
     // loaded and saved again, so that both are in the interpreter's own listing.
     std::string wanted, listed;
-    // The same as the tokenized save holds them: each line's number and the
-    // line numbers it names, in order.
-    std::vector<std::vector<long>> wanted_numbers, listed_numbers;
+    // The same as the tokenized save holds them: each line's number and tokens.
+    std::vector<std::pair<long, std::string>> wanted_tokens, listed_tokens;
     std::vector<std::string> warnings;  // "undefined line N in L"
     bool refused = false;               // Illegal function call
     bool loaded = true;
@@ -60,36 +59,37 @@ void renumber_here(renumber_job& job) {
     job.renumbered = read_file(dir.file("OUT.BAS"));
 }
 
-// Every line of a tokenized save as its number followed by the line-number
-// operands (0x0E) the interpreter's tokenizer marked in it.
-std::vector<std::vector<long>> line_numbers_of(const std::string& bytes) {
+// Every line of a tokenized save as its number and its tokens, blanks left
+// out (the interpreter's listing and the renumbered text may space a line
+// differently, never tokenize it differently): the line-number operands
+// (0x0E) behind GOTO, LIST, DELETE and the others among them.
+std::vector<std::pair<long, std::string>> token_lines(const std::string& bytes) {
     auto at = [&](size_t p) { return static_cast<unsigned char>(p < bytes.size() ? bytes[p] : 0); };
     auto word = [&](size_t p) { return static_cast<long>(at(p) | at(p + 1) << 8); };
-    std::vector<std::vector<long>> lines;
+    std::vector<std::pair<long, std::string>> lines;
     size_t p = 1;
     while (p + 4 <= bytes.size() && word(p) != 0) {
-        lines.push_back({word(p + 2)});
+        lines.push_back({word(p + 2), ""});
+        std::string& tokens = lines.back().second;
         p += 4;
         enum { TOKENS, REMARK, DATA_ITEMS } in = TOKENS;  // text to the line end, or to a colon
         while (p < bytes.size() && at(p) != 0) {
             unsigned char c = at(p);
+            size_t size = 1;
             if (c == '"') {
-                do ++p; while (p < bytes.size() && at(p) != '"' && at(p) != 0);
-                if (at(p) == '"') ++p;
+                while (p + size < bytes.size() && at(p + size) != '"' && at(p + size) != 0) ++size;
+                if (at(p + size) == '"') ++size;
             } else if (in != TOKENS) {
                 if (c == ':' && in == DATA_ITEMS) in = TOKENS;
-                ++p;
             } else if (c == 0x8F || c == 0x84) {  // REM (and '), DATA
                 in = c == 0x8F ? REMARK : DATA_ITEMS;
-                ++p;
-            } else if (c == 0x0E) {
-                lines.back().push_back(word(p + 1));
-                p += 3;
             } else if (c >= 0xFD) {
-                p += 2;
+                size = 2;
             } else {
-                p += 1 + static_cast<size_t>(operand_size(c));
+                size = 1 + static_cast<size_t>(operand_size(c));
             }
+            if (c != ' ' || size != 1) tokens += bytes.substr(p, size);
+            p += size;
         }
         ++p;
     }
@@ -141,8 +141,8 @@ void renumber_in_interpreter(std::vector<renumber_job*> jobs) {
         std::string n = std::to_string(i);
         jobs[i]->wanted = read_file(dir.file("W" + n + ".BAS"));
         jobs[i]->listed = read_file(dir.file("G" + n + ".BAS"));
-        jobs[i]->wanted_numbers = line_numbers_of(read_file(dir.file("WT" + n + ".BAS")));
-        jobs[i]->listed_numbers = line_numbers_of(read_file(dir.file("GT" + n + ".BAS")));
+        jobs[i]->wanted_tokens = token_lines(read_file(dir.file("WT" + n + ".BAS")));
+        jobs[i]->listed_tokens = token_lines(read_file(dir.file("GT" + n + ".BAS")));
     }
 }
 
@@ -156,6 +156,23 @@ std::vector<std::string> warnings_of(const std::string& err) {
     return found;
 }
 
+// The program with a last line that lists, deletes and edits its first and
+// last lines and a line it does not have, as programs that maintain
+// themselves do: RENUM renumbers those numbers as well, and warns of the one
+// that names no line.
+std::string with_listing_line(const std::string& program) {
+    static const std::regex numbered("(^|\n)([0-9]+) ");
+    std::vector<long> numbers;
+    for (std::sregex_iterator i(program.begin(), program.end(), numbered), end; i != end; ++i)
+        numbers.push_back(std::stol((*i)[2]));
+    if (numbers.empty() || numbers.back() >= 65000) return program;
+    std::string first = std::to_string(numbers.front()), last = std::to_string(numbers.back());
+    std::string text = program.substr(0, program.find('\x1a'));
+    if (!text.empty() && text.back() != '\n') text += "\r\n";
+    return text + "65000 LIST " + first + "-" + last + ":LLIST-" + first + ":DELETE " + last +
+           "-:EDIT " + last + ":LIST 64999\r\n";
+}
+
 TEST(Renumber, EqualsTheInterpretersRenumOnEveryCorpusProgram) {
     if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
     std::vector<renumber_job> jobs;
@@ -163,8 +180,9 @@ TEST(Renumber, EqualsTheInterpretersRenumOnEveryCorpusProgram) {
     for (const char* form : CORPUS_FORMS)
         for (const auto& name : corpus_program_names(form)) {
             std::string program = read_file(corpus_dir() + "/" + form + "/" + name);
-            for (const renumbering& choice : {renumbering{10, 10, 0}, CHOICES[index++ % 5]})
-                jobs.push_back({form, name, program, choice, {}, "", "", "", {}, {}, {}, false, true});
+            jobs.push_back({form, name, program, {10, 10, 0}, {}, "", "", "", {}, {}, {}, false, true});
+            if (std::string(form) == "games") program = with_listing_line(program);
+            jobs.push_back({form, name, program, CHOICES[index++ % 5], {}, "", "", "", {}, {}, {}, false, true});
         }
     for (auto& job : jobs) renumber_here(job);
     unsigned batches = std::max(2u, std::thread::hardware_concurrency());
@@ -173,7 +191,7 @@ TEST(Renumber, EqualsTheInterpretersRenumOnEveryCorpusProgram) {
     std::vector<std::thread> workers;
     for (auto& b : batch) workers.emplace_back(renumber_in_interpreter, b);
     for (auto& w : workers) w.join();
-    int compared = 0, refused = 0;
+    int compared = 0, refused = 0, listing = 0;
     for (const auto& job : jobs) {
         SCOPED_TRACE(job.form + "/" + job.name + " RENUM " + std::to_string(job.choice.start) + "," +
                      std::to_string(job.choice.from) + "," + std::to_string(job.choice.step));
@@ -188,13 +206,15 @@ TEST(Renumber, EqualsTheInterpretersRenumOnEveryCorpusProgram) {
         ASSERT_EQ(job.mine.status, 0) << job.mine.err;
         // A tokenized program comes out as the reader rebuilds its text, whose
         // remarks and blanks may differ from the interpreter's own listing.
-        if (job.form == "games")
+        if (job.form == "games") {
             EXPECT_EQ(job.listed, job.wanted);
-        else
-            EXPECT_EQ(job.listed_numbers, job.wanted_numbers);
+        }
+        EXPECT_EQ(job.listed_tokens, job.wanted_tokens);
+        if (job.program.find("\n65000 LIST ") != std::string::npos) ++listing;
         EXPECT_EQ(warnings_of(job.mine.err), job.warnings) << job.mine.err;
     }
     EXPECT_GE(compared, 300);
+    EXPECT_GE(listing, 60);
     EXPECT_GT(refused, 0);
 }
 

@@ -18,7 +18,7 @@ reserved_word_table loaded() {
 
 TEST(ReservedWords, TableIsInCharacterOrderWithItsClasses) {
     reserved_word_table table = loaded();
-    ASSERT_EQ(table.reserved_word_count, 165);
+    ASSERT_EQ(table.reserved_word_count, 171);
     std::map<int, int> class_sizes;
     for (int row = 1; row <= table.reserved_word_count; row++) {
         ASSERT_FALSE(table.rows[row].word.empty()) << row;
@@ -28,7 +28,7 @@ TEST(ReservedWords, TableIsInCharacterOrderWithItsClasses) {
         class_sizes[table.rows[row].word_class]++;
     }
     EXPECT_EQ(class_sizes,
-              (std::map<int, int>{{0, 11}, {1, 96}, {2, 13}, {3, 15}, {4, 13}, {9, 17}}));
+              (std::map<int, int>{{0, 11}, {1, 102}, {2, 13}, {3, 15}, {4, 13}, {9, 17}}));
 }
 
 TEST(ReservedWords, ClassifyFindsEveryRowAndNoName) {
@@ -44,13 +44,14 @@ TEST(ReservedWords, ClassifyFindsEveryRowAndNoName) {
         int row;
         int word_class;
     } cases[] = {
-        {"ABS", true, 1, 2},   {"XOR", true, 165, 0},    {"MID", true, 88, 3},
-        {"LEFT", true, 72, 3}, {"DATA", true, 29, 0},    {"THEN", true, 150, 0},
-        {"TO", true, 152, 0},  {"PRINT", true, 116, 1},  {"FN", false, 0, 0},
+        {"ABS", true, 1, 2},   {"XOR", true, 171, 0},    {"MID", true, 89, 3},
+        {"LEFT", true, 73, 3}, {"DATA", true, 30, 0},    {"THEN", true, 153, 0},
+        {"TO", true, 156, 0},  {"PRINT", true, 118, 1},  {"FN", false, 0, 0},
         {"FNA", false, 0, 0},  {"Z", false, 0, 0},       {"LEFTX", false, 0, 0},
         {"CH", false, 0, 0},   {"PRINTER", false, 0, 0}, {"A", false, 0, 0},
         {"", false, 0, 0},     {"LEFT$", false, 0, 0},   {"abs", false, 0, 0},
-        {"PCOPY", true, 107, 1}, {"CALLS", true, 10, 4}, {"EXTERR", true, 51, 1},
+        {"VIEW", true, 164, 1}, {"TIMER", true, 155, 1},
+        {"PCOPY", true, 109, 1}, {"CALLS", true, 10, 4}, {"EXTERR", true, 52, 1},
     };
     for (const auto& c : cases) {
         word_match match = classify_word(table, c.word);

@@ -124,7 +124,7 @@ TEST(XrefCollect, NamesAndReservedWordsAreKeyedBySlot) {
     xref_session words(4);
     words.collect({{10, {"PRINT ABS(X)"}}});
     EXPECT_EQ(xref.slots_used, RESERVED_WORD_COUNT);
-    EXPECT_EQ(words.xrf(), xrf_record(116 - 32767, 10) + xrf_record(1 - 32767, 10));
+    EXPECT_EQ(words.xrf(), xrf_record(118 - 32767, 10) + xrf_record(1 - 32767, 10));
 }
 
 TEST(XrefCollect, The501stEntryEndsTheRunWithError6) {
