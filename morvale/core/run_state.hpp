@@ -130,6 +130,8 @@ struct run_state {
     std::unordered_map<std::string_view, procedure_record*> procedure_index;
     procedure_record* error_procedure = nullptr;
     bool program_started = false;  // a PROGRAM] line has been translated
+    int32_t untrapped_error_line = 0;  // PROCEDURE ERROR] that no trap leads to yet; 0: none
+    int untrapped_error_file = 0;      // and the index of its file
     bool inside_procedure = false;
     int32_t procedure_line = 0;        // source line of the PROCEDURE open now
     int procedure_file = 0;            // and the index of its file
