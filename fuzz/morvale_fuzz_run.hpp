@@ -51,12 +51,23 @@ inline std::string path(const char* name) { return work_dir() + "/" + name; }
 struct outcome {
     int exit_code;
     std::string output, map;
+    // Exit code 2 because the source included the output or the map: a source
+    // may name them, and the run must then end before either is written.
+    bool included_an_output;
+    // Exit code 2 for any other reason: these targets arm no file failure.
+    bool failed() const { return exit_code == 2 && !included_an_output; }
 };
 
-// Translates PROG.SBL into OUT.BAS and MAP.XMP; small memory puts the output
-// in stream mode, the plain writer the block mode must match.
+// What an earlier run left in OUT.BAS and MAP.XMP: a run that fails keeps it.
+constexpr char EARLIER_OUTPUT[] = "earlier output\r\n";
+constexpr char EARLIER_MAP[] = "earlier map\r\n";
+
+// Translates PROG.SBL into OUT.BAS and MAP.XMP over the files of an earlier
+// run; small memory puts the output in stream mode, the plain writer the block
+// mode must match. No run may leave a temporary file.
 inline outcome translate(const std::string& switches, size_t memory = SIZE_MAX) {
-    for (const char* name : {"OUT.BAS", "MAP.XMP"}) unlink(path(name).c_str());
+    write_bytes(path("OUT.BAS"), EARLIER_OUTPUT);
+    write_bytes(path("MAP.XMP"), EARLIER_MAP);
     host_reset_drives(work_dir());
     std::string console;
     console_use_memory(&console, "");
@@ -64,7 +75,13 @@ inline outcome translate(const std::string& switches, size_t memory = SIZE_MAX) 
     run->memory_available = memory;
     int exit_code = translate_program(*run, ("PROG,OUT,MAP/B" + switches).c_str());
     console_use_host();
-    return {exit_code, read_bytes(path("OUT.BAS")), read_bytes(path("MAP.XMP"))};
+    for (const auto& entry : std::filesystem::directory_iterator(work_dir()))
+        if (entry.path().filename().string()[0] == '.') finding("a temporary file was left");
+    bool included = console.find(": Is written by this run\n") != std::string::npos;
+    outcome result{exit_code, read_bytes(path("OUT.BAS")), read_bytes(path("MAP.XMP")), included};
+    if (included && (result.output != EARLIER_OUTPUT || result.map != EARLIER_MAP))
+        finding("an output included as source was written");
+    return result;
 }
 
 // The switches chosen by the low bits of a byte.

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string chosen = switches(data[0]);
     outcome block = translate(chosen);
     outcome stream = translate(chosen, 0);
-    if (block.exit_code == 2) finding("the translation could not run");
+    if (block.failed()) finding("the translation could not run");
     if (block.output != stream.output) finding("block and stream writers wrote different outputs");
     if (block.map != stream.map) finding("block and stream writers wrote different maps");
     return 0;

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string chosen = switches(data[0]);
     outcome block = translate(chosen);
     outcome stream = translate(chosen, 0);
-    if (block.exit_code == 2) finding("the translation could not run");
+    if (block.failed()) finding("the translation could not run");
     if (block.output != stream.output) finding("block and stream writers wrote different outputs");
     if (block.map != stream.map) finding("block and stream writers wrote different maps");
     if (block.output.empty() || block.output.back() != CTRL_Z) finding("the output does not end in Ctrl-Z");

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     write_bytes(path("PROG.SBL"), std::string(reinterpret_cast<const char*>(data), size));
     // Batch mode never stops at a diagnostic (exit code 1 says there were
     // some), and the files are there.
-    if (translate(switches(size > 0 ? data[0] : 0)).exit_code == 2)
+    if (translate(switches(size > 0 ? data[0] : 0)).failed())
         finding("the translation could not run");
     return 0;
 }

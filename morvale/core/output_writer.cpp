@@ -29,15 +29,16 @@ void checked_buffer_write(run_state& run, int32_t n) {
     check_written(file_write(run.output_file, run.output_buffer.get(), n), n);
 }
 
-// "%5u": right-aligned, blank-padded; done by hand as it runs once a line.
+// "%5u": right-aligned, blank-padded; done by hand as it runs once a line. The
+// value (at most 65535) is split at its thousands, so that the digits do not
+// each wait for the division before them.
 void format_line_number(run_state& run) {
-    char digits[5] = {' ', ' ', ' ', ' ', ' '};
-    unsigned value = run.line_counter;
-    int i = 5;
-    do {
-        digits[--i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
+    unsigned high = run.line_counter / 1000u;
+    unsigned low = run.line_counter % 1000u;
+    char digits[5] = {static_cast<char>('0' + high / 10), static_cast<char>('0' + high % 10),
+                      static_cast<char>('0' + low / 100), static_cast<char>('0' + low / 10 % 10),
+                      static_cast<char>('0' + low % 10)};
+    for (int i = 0; i < 4 && digits[i] == '0'; ++i) digits[i] = ' ';
     std::memcpy(run.line_number_text, digits, 5);
 }
 

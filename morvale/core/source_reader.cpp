@@ -39,18 +39,34 @@ void refill(run_state& run) {
     run.input_position = 0;
 }
 
-// Copies one line up to and including its LF, at most capacity - 1 bytes and
-// no further than the file's text. The length, 0 at the end of that text;
-// slash tells whether the line holds a '/', as every /* comment does. Most
-// lines hold none: one search of the bytes where they were read says so (the
-// copy, only just written, is slower to read back at once).
+// The end of the line among the n bytes at p that a CR ends with no LF after it
+// (old Macintosh sources), just after that CR; n when there is none. CRs that
+// run into the LF (CR LF, CR CR LF) or into the end of the n bytes are part of
+// the line end there.
+size_t after_lone_cr(const char* p, size_t n) {
+    size_t cr = offset_of(p, '\r', n);
+    size_t after = cr;
+    while (after < n && p[after] == '\r') ++after;
+    return after < n ? cr + 1 : n;
+}
+
+// Copies one line up to and including its line end (LF, CR LF or a CR alone),
+// at most capacity - 1 bytes and no further than the file's text. The length,
+// 0 at the end of that text; line_continues says whether the piece taken filled
+// the buffer before its line ended. slash tells whether the line holds a '/',
+// as every /* comment does. Most lines hold none: one search of the bytes where
+// they were read says so (the copy, only just written, is slower to read back
+// at once).
 int take_line(run_state& run, char* line, int capacity, bool& slash) {
     if (run.input_fill - run.input_position <= capacity) refill(run);
     const char* start = run.input_buffer + run.input_position;
     int left = run.input_fill - run.input_position;
     size_t limit = static_cast<size_t>(left < capacity - 1 ? left : capacity - 1);
     size_t n = offset_of(start, '\n', limit);
-    if (n < limit) ++n;
+    size_t lone_end = after_lone_cr(start, n);
+    bool ended = n < limit || lone_end < n;
+    n = lone_end < n ? lone_end : n < limit ? n + 1 : n;
+    run.line_continues = !ended && static_cast<int>(n) == capacity - 1;
     slash = std::memchr(start, '/', n) != nullptr;
     std::memcpy(line, start, n);
     line[n] = 0;
@@ -92,7 +108,6 @@ int read_physical_line(run_state& run, char* line, int capacity) {
         if (!run.line_continues) ++run.source_line;
         bool slash;
         int taken = take_line(run, line, capacity, slash);
-        run.line_continues = taken == capacity - 1 && line[taken - 1] != '\n';
         if (taken == 0) {
             file_close(run.current_file);
             run.current_file = NO_FILE;

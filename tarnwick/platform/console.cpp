@@ -199,7 +199,7 @@ void start_terminal() {
     console.terminal_changed = true;
     struct sigaction fatal {};
     fatal.sa_handler = on_fatal_signal;
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &fatal, nullptr);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(s, &fatal, nullptr);
     catch_signal(SIGWINCH, on_resize);
     catch_signal(SIGTSTP, on_stop);
     catch_signal(SIGCONT, on_continue);

@@ -15,6 +15,7 @@ enum fault_site {
     FAULT_LISTING,        // listing a directory
     FAULT_PRINTER_OPEN,   // opening the printer file
     FAULT_PRINTER_WRITE,  // writing the printer file
+    FAULT_OUTPUT_STEP,    // each final step of a command's output: chmod, close, rename
     FAULT_CONSOLE_WRITE,  // writing the screen or its transcript
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -56,6 +57,7 @@ struct open_file {
 struct failure_record {
     std::string path;
     int host_errno = 0;
+    std::string reason;  // used instead of the errno's text when set
 };
 
 // The input program of the run, by its host identity: no file opened for
@@ -202,16 +204,27 @@ int resolve_directory(const std::string& root, const std::vector<std::string>& p
     return 0;
 }
 
+// What a file of that type is, in words, for the message that refuses it.
+const char* kind_of_file(mode_t mode) {
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
 // What an opened descriptor must be before it is used: no directory, FIFO or
-// socket (a FIFO would make every read or write wait on another program; a
-// device such as /dev/full is taken as it is), and, when it is to be written,
-// not the input program, which DOS would hold open (error 55).
+// socket (a FIFO would make every read or write wait on another program); a
+// device such as /dev/full is taken as it is for writing, never as the input
+// program, since a device may never end (/dev/zero). When it is to be
+// written, it may not be the input program, which DOS would hold open (error 55).
 int check_opened(const std::string& path, int fd, bool writing, bool& regular) {
     struct stat info {};
     if (fstat(fd, &info) != 0) return failed(path, errno, writing);
     regular = S_ISREG(info.st_mode);
-    if (S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
-        note_host_failure(path, S_ISDIR(info.st_mode) ? EISDIR : ENXIO);
+    if (S_ISDIR(info.st_mode)) return failed(path, EISDIR, writing);
+    if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || (!writing && !regular)) {
+        note_host_failure_reason(path, std::string("not a regular file: ") + kind_of_file(info.st_mode));
         return BAD_FILE_NAME;
     }
     if (writing && is_input_program(info)) {
@@ -222,8 +235,9 @@ int check_opened(const std::string& path, int fd, bool writing, bool& regular) {
 }
 
 // Opens without blocking, so that a FIFO or a device named as a file cannot
-// hold the program at the open; checks what was opened; only then truncates
-// a file that is replaced, and turns blocking back on for the reads and writes.
+// hold the program at the open; checks what was opened and locks it; only
+// then cuts back a file that is replaced, and turns blocking back on for the
+// reads and writes.
 int open_numbered(int number, std::string_view name, int flags, bool truncating, file_mode mode) {
     if (number < 1 || number > FILE_NUMBERS) return BAD_FILE_NUMBER;
     if (files[number].mode != FILE_CLOSED) return FILE_ALREADY_OPEN;
@@ -231,10 +245,11 @@ int open_numbered(int number, std::string_view name, int flags, bool truncating,
     std::string path;
     if (int error = resolve_dos_name(name, writing, path)) return error;
     if (int injected = injected_errno(FAULT_FILE_OPEN)) return failed(path, injected, writing);
-    int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd < 0) return failed(path, errno, writing);
     bool regular = false;
     int error = check_opened(path, fd, writing, regular);
+    if (error == 0 && regular) error = file_lock(fd, path, writing);
     if (error == 0 && truncating && regular && ftruncate(fd, 0) != 0)
         error = failed(path, errno, true);
     if (error == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
@@ -245,6 +260,19 @@ int open_numbered(int number, std::string_view name, int flags, bool truncating,
     }
     files[number] = {mode, fd, 0, regular, path};
     return 0;
+}
+
+// Whether another run holds a lock on the file at path (file_lock).
+bool held_by_another_run(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    bool held = fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    close(fd);
+    if (held) note_host_failure_reason(path, "in use by another run");
+    return held;
 }
 
 open_file* opened(int number) {
@@ -318,10 +346,10 @@ int resolve_host_path(std::string_view name, bool creating, std::string& host_pa
     size_t slash = name.rfind('/');
     std::string dir = slash == name.npos ? "." : slash == 0 ? "/" : std::string(name.substr(0, slash));
     std::string last(slash == name.npos ? name : name.substr(slash + 1));
-    std::error_code ec;
     if (last.empty() || last == "." || last == "..") return failed(name, EISDIR, creating);
-    if (!std::filesystem::is_directory(dir, ec))
-        return failed(name, std::filesystem::exists(dir, ec) ? ENOTDIR : ENOENT, creating);
+    struct stat info {};
+    if (stat(dir.c_str(), &info) != 0) return failed(name, errno, creating);
+    if (!S_ISDIR(info.st_mode)) return failed(name, ENOTDIR, creating);
     std::string found;
     if (!find_entry(dir, last, found)) found = last;
     host_path = std::string(name.substr(0, slash == name.npos ? 0 : slash + 1)) + found;
@@ -333,20 +361,50 @@ int resolve_host_path(std::string_view name, bool creating, std::string& host_pa
 void files_use_host_paths(bool on) { host_paths = on; }
 
 int find_program_file(const std::string& path, std::string& found) {
-    std::error_code ec;
+    // The reason told is the first that is not a missing file (a directory, a
+    // name too long, a folder that may not be searched), else the missing file.
+    int reason = ENOENT;
     for (const std::string& candidate : {path, path + ".BAS"}) {
         if (int error = resolve_host_path(candidate, false, found)) return error;
-        if (std::filesystem::exists(found, ec) && !std::filesystem::is_directory(found, ec)) return 0;
+        struct stat info {};
+        int why = stat(found.c_str(), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+        if (why == 0) return 0;
+        if (reason == ENOENT) reason = why;
     }
-    return failed(path, std::filesystem::is_directory(path, ec) ? EISDIR : ENOENT, false);
+    return failed(path, reason, false);
 }
 
 void note_host_failure(std::string_view path, int host_errno) {
-    last_failure = {std::string(path), host_errno};
+    last_failure = {std::string(path), host_errno, ""};
+}
+
+void note_host_failure_reason(std::string_view path, std::string_view reason) {
+    last_failure = {std::string(path), 0, std::string(reason)};
 }
 
 std::string host_failure_message() {
-    return last_failure.path + ": " + std::strerror(last_failure.host_errno);
+    return printable_name(last_failure.path) + ": " +
+           (last_failure.reason.empty() ? std::strerror(last_failure.host_errno) : last_failure.reason);
+}
+
+std::string printable_name(std::string_view name) {
+    static const char ESCAPED[] = "\\a\\b\\t\\n\\v\\f\\r";  // bytes 7 to 13
+    std::string shown;
+    for (char c : name) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte >= 7 && byte <= 13) {
+            shown.append(ESCAPED + 2 * (byte - 7), 2);
+        } else if (c == '\\') {
+            shown += "\\\\";
+        } else if (byte < 32 || byte >= 127) {
+            char octal[5];
+            std::snprintf(octal, sizeof octal, "\\%03o", byte);
+            shown += octal;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
 }
 
 int host_failure_errno() { return last_failure.host_errno; }
@@ -513,9 +571,22 @@ int file_delete(std::string_view name) {
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0) return failed(path, errno, true);
     if (S_ISDIR(info.st_mode)) return FILE_NOT_FOUND;
+    if (S_ISREG(info.st_mode) && held_by_another_run(path)) return FILE_ALREADY_OPEN;
     return unlink(path.c_str()) == 0 ? 0 : failed(path, errno, true);
 }
 
+int file_lock(int fd, std::string_view path, bool writing) {
+    struct flock lock {};
+    lock.l_type = writing ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;  // from 0 for length 0: the whole file
+    while (fcntl(fd, F_SETLK, &lock) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EACCES && errno != EAGAIN) return 0;
+        note_host_failure_reason(path, "in use by another run");
+        return FILE_ALREADY_OPEN;
+    }
+    return 0;
+}
 int list_directory(std::string_view wildcard_name, std::vector<std::string>& names) {
     names.clear();
     std::string root, dir;

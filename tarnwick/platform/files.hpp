@@ -36,8 +36,14 @@ int find_program_file(const std::string& path, std::string& found);
 // printer, a command's output): the path it acted on and the host's errno, so
 // that a run with nobody to answer a dialogue can say what failed.
 void note_host_failure(std::string_view path, int host_errno);
-// "PATH: reason", the reason in the host's words.
+// The same for a failure that no errno names, with the reason in words.
+void note_host_failure_reason(std::string_view path, std::string_view reason);
+// "PATH: reason", the reason in the host's words, the path as printable_name shows it.
 std::string host_failure_message();
+// A host name as a message shows it: a byte that is not printable ASCII, and
+// the backslash, written as `ls -b` writes it (\n, \t, \\, \303), so that a
+// name cannot break the line it stands in.
+std::string printable_name(std::string_view name);
 // The host's error number of that failure.
 int host_failure_errno();
 
@@ -54,8 +60,19 @@ bool file_input_known();
 // Whether an open descriptor is the input program.
 bool file_is_input(int fd);
 
+// Runs in one directory share its work files and printer file. A run holds an
+// advisory lock (a POSIX record lock on the whole file, which the run's own
+// other opens of the file never meet) on each regular file it has open,
+// shared while it reads it and exclusive while it writes it, so that two runs
+// never write one file at once nor one reads what the other is writing: the
+// second fails with error 55 as a file already open does on DOS. A host that
+// cannot lock the file lets the run go on without the lock.
+int file_lock(int fd, std::string_view path, bool writing);
+
 // Every open is without blocking and checks what it opened: a directory, a
-// FIFO or a socket fails with error 64.
+// FIFO or a socket fails with error 64, and so does anything but a regular
+// file as the input program (a device would be read without end). Files
+// opened for writing take their lock before a file is cut back.
 // Sequential input (reads with file_read_block); fails for a missing file.
 int file_open_input(int number, std::string_view name);
 // Sequential output, replacing a file of that name.
@@ -85,6 +102,7 @@ int file_get_records(int number, long first, long count, void* bytes, long& got)
 
 void file_close(int number);
 void file_close_all();
+// Error 55 for a file another run has open.
 int file_delete(std::string_view name);
 
 // The names in DOS form ("NAME.EXT", upper case) of the files matching a DOS

@@ -158,6 +158,12 @@ int open_printer() {
         close(fd);
         return FILE_ALREADY_OPEN;
     }
+    // Another run printing to the same file would interleave its report.
+    if (S_ISREG(info.st_mode))
+        if (int error = file_lock(fd, printer.path, true)) {
+            close(fd);
+            return error;
+        }
     printer.fd = fd;
     printer.seekable = S_ISREG(info.st_mode);
     printer.held.reserve(2 * HOLD_LIMIT);

@@ -9,11 +9,18 @@
 #include <vector>
 
 // Creates the directory under the host's temporary folder, for files of the
-// given names; until it is removed, a SIGINT, SIGTERM or SIGHUP removes it
-// (and a delivery under way) before the program dies of the signal.
+// given names; until it is removed, a SIGINT, SIGTERM, SIGHUP or SIGQUIT
+// removes it (and a delivery under way) before the program dies of the
+// signal. The work directories that killed runs of this user left (each
+// named with the pid of its run) are removed first.
 bool work_directory_create(const std::vector<std::string>& file_names, std::string& path);
 // Removes the directory with its files.
 void work_directory_remove();
 
-// Copies the file at from to out, or to standard output when out is empty.
+// Copies the file at from to out, or to standard output when out is empty or
+// "-". A regular file out, or the file a symbolic link out names, is replaced
+// whole through a file beside it (a partial one that a killed run left there
+// is removed first); a device, FIFO or socket is written in place; a
+// directory or a dangling link is refused. False, with the failure noted,
+// when any step failed.
 bool deliver_output(const std::string& from, const std::string& out);

@@ -24,6 +24,7 @@ struct text_input {
     int length;
     int position;
     bool ended;  // the end of the file or a Ctrl-Z was met
+    bool cut;    // the last line read stopped at LINE_LIMIT, before its line end
     long lines_ended;  // line ends read so far
 };
 
@@ -94,6 +95,8 @@ void read_tokenized_line() {
 }
 
 void read_text_line() {
+    state.rest_of_line = input.cut;
+    input.cut = false;
     // A line longer than the reader takes goes on as the next one, on the
     // same line of the file.
     state.file_line = input.lines_ended + 1;
@@ -122,6 +125,7 @@ void read_text_line() {
         // A NUL is dropped.
     }
     state.raw_length = n;
+    input.cut = n == LINE_LIMIT && byte_ready();
 }
 
 // No line is left: file 1 has no more bytes (or Ctrl-Z has ended it), or the
@@ -152,6 +156,7 @@ void start_line_reader() {
     input.length = 0;
     input.position = 0;
     input.ended = false;
+    input.cut = false;
     input.lines_ended = 0;
     state.file_line = 0;
     if (is_tokenized()) open_tokenized_program();

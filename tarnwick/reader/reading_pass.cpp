@@ -90,6 +90,7 @@ void take_line_number() {
     state.current_line_key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
     if (expanding() && state.previous_line_key >= state.current_line_key) input_program_error(5);
     state.previous_line_key = state.current_line_key;
+    if (!state.rest_of_line) state.standing_line_key = state.current_line_key;
     first_statement(p);
 }
 

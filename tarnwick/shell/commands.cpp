@@ -56,8 +56,9 @@ struct program_run {
 // "PATH:PLACE: line N: ", PLACE being where an editor finds line N: the line
 // of a text program's file, the number itself for a tokenized program.
 std::string place_of(const program_run& run, long line, long file_line) {
-    if (run.tokenized || file_line <= 0) return run.path + ":" + std::to_string(line) + ": ";
-    return run.path + ":" + std::to_string(file_line) + ": line " + std::to_string(line) + ": ";
+    const std::string path = printable_name(run.path);
+    if (run.tokenized || file_line <= 0) return path + ":" + std::to_string(line) + ": ";
+    return path + ":" + std::to_string(file_line) + ": line " + std::to_string(line) + ": ";
 }
 
 // The file line of a program line: the one being read, or, in a run on the
@@ -75,6 +76,8 @@ long line_met() {
     // A line that could not be written is named by the error itself: the reader
     // stopped before delivering it.
     if (state.logic_error_line >= 0) return state.logic_error_line;
+    // The rest of a line too long to be read at once stands in that line.
+    if (state.rest_of_line) return state.standing_line_key + LINE_KEY_OFFSET;
     const char* b = state.line_buffer;
     int p = 1;
     while (p <= state.raw_length && static_cast<unsigned char>(b[p]) <= ' ') ++p;
@@ -89,7 +92,7 @@ long line_met() {
 
 // The digits as they stand, which may be too many for a line number.
 std::string line_digits_met() {
-    if (state.logic_error_line >= 0) return "";
+    if (state.logic_error_line >= 0 || state.rest_of_line) return "";
     const char* b = state.line_buffer;
     int p = 1;
     while (p <= state.raw_length && static_cast<unsigned char>(b[p]) <= ' ') ++p;
@@ -124,9 +127,10 @@ command_outcome input_program_fault(const program_run& run) {
     if (run.renumbered_copy && code == 5) return step_too_small(run, text);
     std::string digits = line_digits_met();
     if (!digits.empty())
-        return {COMMAND_PROGRAM_ERROR, run.tokenized ? run.path + ":" + digits + ": " + text
-                                                     : run.path + ":" + std::to_string(state.file_line) +
-                                                           ": line " + digits + ": " + text};
+        return {COMMAND_PROGRAM_ERROR,
+                printable_name(run.path) + ":" +
+                    (run.tokenized ? digits : std::to_string(state.file_line) + ": line " + digits) +
+                    ": " + text};
     long line = line_met();
     return program_fault(run, run.renumbered_copy ? old_line_number(line) : line, text);
 }
@@ -165,7 +169,7 @@ command_outcome open_program(program_run& run, const std::string& input) {
     if (open_input_program() != 0) return file_failure();
     if (!run.renumbered_copy) run.tokenized = stored_tokenized(state.format_byte);
     if (state.reader_status == 0)
-        return {COMMAND_FILE_FAILED, "tarnwick: " + input + ": " + NOT_A_PROGRAM_TEXT};
+        return {COMMAND_FILE_FAILED, "tarnwick: " + printable_name(input) + ": " + NOT_A_PROGRAM_TEXT};
     return {};
 }
 

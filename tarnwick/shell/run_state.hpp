@@ -96,6 +96,11 @@ struct run_state {
     int line_digits_length;
     int16_t current_line_key;
     int16_t previous_line_key = EMPTY_KEY;
+    // A text line longer than LINE_LIMIT is read in parts: whether the line
+    // being read is the rest of such a line, and the key of the line whose
+    // text it is, which a message about it names.
+    bool rest_of_line = false;
+    int16_t standing_line_key = EMPTY_KEY;
     // The line of a text program's file (from 1) the current line starts on,
     // for the messages an editor follows; 0 for a tokenized program.
     long file_line = 0;

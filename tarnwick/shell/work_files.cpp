@@ -37,11 +37,12 @@ void remember_work_prompt() {
     state.work_prompt_col = screen.col;
 }
 
-// Deletes an old LINENOS.XRF; a missing one is no error.
+// Deletes an old LINENOS.XRF; a missing one is no error, nor one another run
+// has open, which the open then meets.
 void delete_old_xref_file() {
     for (;;) {
         int error = file_delete(state.xref_drive + XREF_FILE_NAME);
-        if (error == 0 || error == 53) return;
+        if (error == 0 || error == 53 || error == 55) return;
         retry_dialogue("** ERROR " + basic_number(error) + " ACCESSING " + XREF_FILE_NAME,
                        RETRY_DELETE);
         screen_locate(24, 1);

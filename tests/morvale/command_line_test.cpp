@@ -143,6 +143,19 @@ TEST(Output, CtrlZAndZeroBytesEndTheSource) {
     }
 }
 
+// A source saved with CR line ends (an old Macintosh editor) is read line by
+// line, and what it becomes runs in the interpreter.
+TEST(Output, SourceWithCrLineEndsRuns) {
+    temp_dir dir;
+    write_file(dir.file("PROG.SBL"), "FOR I=1 TO 2 DO]\rIF I=2 THEN]\rPRINT \"TWO\"\rIFEND]\rENDDO]\r");
+    ASSERT_EQ(run_program(PROGRAM_BIN, {"PROG;"}, "", dir.path).status, 0);
+    EXPECT_EQ(read_file(dir.file("PROG.BAS")),
+              program({"FOR I=1 TO 2 ", "IF I=2 THEN ELSE GO TO    30", "PRINT \"TWO\"", "NEXT"}));
+    if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
+    std::string out = run_in_interpreter(dir.path, "PROG.BAS", {});
+    EXPECT_EQ(out.substr(0, out.rfind("Ok\xff\r\n")), "TWO\r\n");
+}
+
 TEST(Output, LastLineEndingInPlusIsKept) {
     temp_dir dir;
     write_file(dir.file("PROG.SBL"), "A=1\r\nPRINT A;+\r\n");
@@ -323,6 +336,20 @@ TEST(Console, EndsWithALineEndSoThatTheShellPromptStartsALine) {
     write_file(dir.file("PROG.SBL"), "X=1\r\nY=2\r\n");
     run_result r = run_program(PROGRAM_BIN, {"PROG;"}, "", dir.path);
     EXPECT_EQ(r.out.substr(r.out.size() - 4), "..\r\n");
+}
+
+// A file name shown in a message has its bytes that are not printable escaped,
+// so that a newline in a directory's name cannot split the FILE:LINE: line.
+TEST(HostOptions, EditorMessagesEscapeTheFileName) {
+    temp_dir dir;
+    std::string odd = dir.file("a\nb\\c\x01");
+    std::filesystem::create_directory(odd);
+    write_file(odd + "/PROG.SBL", "ELSE]\r\n");
+    run_result r = run_program(PROGRAM_BIN, {"--editor-messages", "--drive=D:" + odd, "D:PROG/B;"},
+                               "", dir.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "a\\nb\\\\c\\001/PROG.SBL:1: Unmatched ELSE]\n");  // below C:
+    EXPECT_EQ(escaped_file_name("\t\x7f\xc3\xa9\xc2\x85\xff"), "\\t\\177\xc3\xa9\\302\\205\\377");
 }
 
 // Each diagnostic also as FILE:LINE: message, FILE:LINE being where the

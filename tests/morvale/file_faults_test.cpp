@@ -4,8 +4,10 @@
 // and the map of an earlier run as they were, with no temporary file. Also the
 // files that are no files (FIFOs), an include that is this run's output, closed
 // standard descriptors and a file-size limit.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -208,6 +210,42 @@ TEST(Faults, FifoIsNeverWaitedOn) {
             EXPECT_EQ(read_file(dir.file("OUT.BAS")), program({"PRINT 1"})) << c.fifo;
         }
     }
+}
+
+// A source in a directory whose path is longer than the host takes: the
+// message says so, and does not call a file that is there missing.
+TEST(Faults, OverlongPathIsSaidToBeOne) {
+    temp_dir dir;
+    const std::string part(200, 'd');
+    std::string deep = dir.path;
+    int fd = open(dir.path.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int level = 0; level < 22; ++level) {  // past PATH_MAX, made one level at a time
+        ASSERT_EQ(mkdirat(fd, part.c_str(), 0755), 0);
+        int below = openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = below;
+        deep += "/" + part;
+    }
+    int source = openat(fd, "PROG.SBL", O_WRONLY | O_CREAT, 0644);
+    ASSERT_EQ(write(source, "X=1\r\n", 5), 5);
+    close(source);
+    host_reset_drives(deep);
+    std::string console;
+    console_use_memory(&console, "");
+    auto run = std::make_unique<run_state>();
+    EXPECT_EQ(translate_program(*run, "PROG;"), 2);
+    console_use_host();
+    EXPECT_NE(console.find("C:PROG.SBL open error\n"), npos) << console;
+    EXPECT_NE(console.find("morvale: C:PROG.SBL: File name too long\n"), npos) << console;
+    // Taken down the same way, so that the temporary directory can go.
+    unlinkat(fd, "PROG.SBL", 0);
+    for (int level = 0; level < 22; ++level) {
+        int above = openat(fd, "..", O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = above;
+        unlinkat(fd, part.c_str(), AT_REMOVEDIR);
+    }
+    close(fd);
 }
 
 // A standard descriptor closed at start is no slot for a file: the source does

@@ -55,7 +55,9 @@ const reader_case READER_CASES[] = {
     {"last line ending in + is kept", "A\r\nB +\r\n", {"A", "B "}},
     {"last line ending in + before blank lines", "B+\r\n\r\n  \r\n", {"B"}},
     {"three lines joined", "A+\r\nB+\r\nC\r\n", {"ABC"}},
-    {"a CR inside ends the comment search", "A\rB /* c\r\n", {"A\rB /* c"}},
+    {"a CR alone ends a line", "A\rB /* c\r\n", {"A", "B"}},
+    {"CR line ends", "A\rB\r\rC\r", {"A", "B", "C"}},
+    {"CRs before the LF are one line end", "A\r\r\nB\n\rC", {"A", "B", "C"}},
 };
 
 TEST(SourceReader, Cases) {
@@ -71,6 +73,10 @@ TEST(SourceReader, SourceLineCountsEveryPhysicalLine) {
     EXPECT_EQ(d.lines, (lines{"A", "B C", "D"}));
     EXPECT_EQ(d.line_numbers, (std::vector<int32_t>{3, 6, 7}));
     EXPECT_EQ(d.final_source_line, 8);
+    // CR line ends count as LF ones do; CRs before an LF are one line end.
+    d = read_all("A\r\rB\r\r\nC\r");
+    EXPECT_EQ(d.lines, (lines{"A", "B", "C"}));
+    EXPECT_EQ(d.line_numbers, (std::vector<int32_t>{1, 3, 4}));
 }
 
 TEST(SourceReader, LongLinesArriveInPieces) {
