@@ -66,6 +66,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The dependencies on the C and C++ runtime come from the libraries the two
 # programs link, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# tarnwick loads Graphviz only for the html picture, so shlibdeps does not see it.
+if(GRAPHVIZ_FOUND)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS libgvc6)
+endif()
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS python3-pcbasic)
 # The summary is the package's first description line; this is the rest.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

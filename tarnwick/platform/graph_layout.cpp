@@ -2,10 +2,61 @@
 
 #ifdef HAVE_GRAPHVIZ
 
+#include <dlfcn.h>
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
 
 namespace {
+
+// Graphviz is loaded the first time a picture is drawn, not linked: the
+// libraries it pulls in would otherwise be loaded and bound at the start of
+// every run, which costs more than most runs' own work.
+#ifdef __APPLE__
+constexpr const char* GRAPHVIZ_LIBRARY = "libgvc.6.dylib";
+#else
+constexpr const char* GRAPHVIZ_LIBRARY = "libgvc.so.6";
+#endif
+
+// The Graphviz calls used here, found in the loaded library (libgvc, and
+// libcgraph that it loads).
+struct graphviz_calls {
+    decltype(&agattr) attr;
+    decltype(&agopen) open;
+    decltype(&agclose) close;
+    decltype(&agnode) node;
+    decltype(&agedge) edge;
+    decltype(&agxset) xset;
+    decltype(&gvContext) context;
+    decltype(&gvLayout) layout;
+    decltype(&gvFreeLayout) free_layout;
+    decltype(&gvRenderData) render_data;
+    decltype(&gvFreeRenderData) free_render_data;
+    Agdesc_t* directed;
+};
+
+template <typename T>
+bool find_call(void* library, const char* name, T& call) {
+    call = reinterpret_cast<T>(dlsym(library, name));
+    return call != nullptr;
+}
+
+// The calls, or nullptr when the library is not installed or lacks one. The
+// library stays loaded until the process ends.
+const graphviz_calls* load_graphviz() {
+    static graphviz_calls calls;
+    static const bool loaded = [] {
+        void* library = dlopen(GRAPHVIZ_LIBRARY, RTLD_NOW | RTLD_GLOBAL);
+        return library && find_call(library, "agattr", calls.attr) && find_call(library, "agopen", calls.open) &&
+               find_call(library, "agclose", calls.close) && find_call(library, "agnode", calls.node) &&
+               find_call(library, "agedge", calls.edge) && find_call(library, "agxset", calls.xset) &&
+               find_call(library, "gvContext", calls.context) && find_call(library, "gvLayout", calls.layout) &&
+               find_call(library, "gvFreeLayout", calls.free_layout) &&
+               find_call(library, "gvRenderData", calls.render_data) &&
+               find_call(library, "gvFreeRenderData", calls.free_render_data) &&
+               find_call(library, "Agdirected", calls.directed);
+    }();
+    return loaded ? &calls : nullptr;
+}
 
 // cgraph takes names and values as char*, though it copies them.
 char* text(const char* s) { return const_cast<char*>(s); }
@@ -17,18 +68,18 @@ struct graph_attributes {
     Agsym_t* style;
 };
 
-graph_attributes declare_attributes(Agraph_t* g) {
-    agattr(g, AGRAPH, text("rankdir"), text("TB"));
-    agattr(g, AGRAPH, text("bgcolor"), text("transparent"));
-    agattr(g, AGRAPH, text("nodesep"), text("0.3"));
-    agattr(g, AGRAPH, text("ranksep"), text("0.45"));
-    agattr(g, AGNODE, text("shape"), text("box"));
-    agattr(g, AGNODE, text("fontname"), text("sans-serif"));
-    agattr(g, AGNODE, text("fontsize"), text("11"));
-    agattr(g, AGNODE, text("margin"), text("0.12,0.05"));
-    agattr(g, AGEDGE, text("arrowsize"), text("0.7"));
-    return {agattr(g, AGNODE, text("label"), text("")), agattr(g, AGNODE, text("URL"), text("")),
-            agattr(g, AGNODE, text("tooltip"), text("")), agattr(g, AGEDGE, text("style"), text("solid"))};
+graph_attributes declare_attributes(const graphviz_calls& gv, Agraph_t* g) {
+    gv.attr(g, AGRAPH, text("rankdir"), text("TB"));
+    gv.attr(g, AGRAPH, text("bgcolor"), text("transparent"));
+    gv.attr(g, AGRAPH, text("nodesep"), text("0.3"));
+    gv.attr(g, AGRAPH, text("ranksep"), text("0.45"));
+    gv.attr(g, AGNODE, text("shape"), text("box"));
+    gv.attr(g, AGNODE, text("fontname"), text("sans-serif"));
+    gv.attr(g, AGNODE, text("fontsize"), text("11"));
+    gv.attr(g, AGNODE, text("margin"), text("0.12,0.05"));
+    gv.attr(g, AGEDGE, text("arrowsize"), text("0.7"));
+    return {gv.attr(g, AGNODE, text("label"), text("")), gv.attr(g, AGNODE, text("URL"), text("")),
+            gv.attr(g, AGNODE, text("tooltip"), text("")), gv.attr(g, AGEDGE, text("style"), text("solid"))};
 }
 
 // The label as Graphviz reads it: "\n" between lines, its escapes escaped.
@@ -45,41 +96,45 @@ std::string label_text(const std::string& label) {
 // One context for the whole process: the text layout of Graphviz remembers
 // the last font it measured by a pointer into the context's font table, so a
 // second context would have it read the first one's freed memory.
-GVC_t* layout_context() {
-    static GVC_t* context = gvContext();
+GVC_t* layout_context(const graphviz_calls& gv) {
+    static GVC_t* context = gv.context();
     return context;
 }
 
 }  // namespace
 
-bool graph_layout_available() { return true; }
+bool graph_layout_available() { return load_graphviz() != nullptr; }
 
 std::string graph_as_svg(const std::vector<graph_box>& boxes, const std::vector<graph_arrow>& arrows) {
-    GVC_t* context = layout_context();
+    const graphviz_calls* loaded = load_graphviz();
+    if (!loaded) return "";
+    const graphviz_calls& gv = *loaded;
+    GVC_t* context = layout_context(gv);
     if (!context) return "";
-    Agraph_t* g = agopen(text("structure"), Agdirected, nullptr);
-    graph_attributes a = declare_attributes(g);
+    Agraph_t* g = gv.open(text("structure"), *gv.directed, nullptr);
+    graph_attributes a = declare_attributes(gv, g);
     std::vector<Agnode_t*> nodes;
     for (size_t i = 0; i < boxes.size(); ++i) {
-        Agnode_t* n = agnode(g, text(("b" + std::to_string(i)).c_str()), 1);
-        agxset(n, a.label, text(label_text(boxes[i].label).c_str()));
-        agxset(n, a.url, text(boxes[i].link.c_str()));
-        agxset(n, a.tooltip, text(boxes[i].tooltip.c_str()));
+        Agnode_t* n = gv.node(g, text(("b" + std::to_string(i)).c_str()), 1);
+        gv.xset(n, a.label, text(label_text(boxes[i].label).c_str()));
+        gv.xset(n, a.url, text(boxes[i].link.c_str()));
+        gv.xset(n, a.tooltip, text(boxes[i].tooltip.c_str()));
         nodes.push_back(n);
     }
     for (const graph_arrow& arrow : arrows) {
-        Agedge_t* e = agedge(g, nodes[static_cast<size_t>(arrow.from)], nodes[static_cast<size_t>(arrow.to)], nullptr, 1);
-        if (!arrow.solid) agxset(e, a.style, text("dashed"));
+        Agedge_t* e =
+            gv.edge(g, nodes[static_cast<size_t>(arrow.from)], nodes[static_cast<size_t>(arrow.to)], nullptr, 1);
+        if (!arrow.solid) gv.xset(e, a.style, text("dashed"));
     }
     std::string svg;
-    if (gvLayout(context, g, "dot") == 0) {
+    if (gv.layout(context, g, "dot") == 0) {
         char* data = nullptr;
         unsigned int length = 0;
-        if (gvRenderData(context, g, "svg", &data, &length) == 0 && data) svg.assign(data, length);
-        gvFreeRenderData(data);
-        gvFreeLayout(context, g);
+        if (gv.render_data(context, g, "svg", &data, &length) == 0 && data) svg.assign(data, length);
+        gv.free_render_data(data);
+        gv.free_layout(context, g);
     }
-    agclose(g);
+    gv.close(g);
     size_t start = svg.find("<svg");
     return start == std::string::npos ? "" : svg.substr(start);
 }
