@@ -113,8 +113,8 @@ void finish_run(run_state& run) {
     emit_fixed_line(run, "END");
     complete_output(run);
     write_procedure_map(run);
-    deliver(run.output_file, run.output_name);
-    deliver(run.map_file, run.map_name);
+    deliver(run.output_file, run.output_path.empty() ? run.output_name : host_name_shown(run.output_path).c_str());
+    deliver(run.map_file, run.map_path.empty() ? run.map_name : host_name_shown(run.map_path).c_str());
 }
 
 void stop_run(int exit_code) { throw run_stopped{exit_code}; }

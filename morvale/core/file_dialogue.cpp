@@ -32,6 +32,32 @@ void copy_limited(char* to, const char* from, size_t n, size_t limit) {
     to[n] = 0;
 }
 
+// On the command line '/' also separates directories: the switches are the
+// '/' words at the end of a name, each a letter the table knows or "I:dir".
+// Takes them off name (into run when given); false, with the word in
+// unknown, for a one-character word the table does not know.
+bool peel_switches(std::string& name, run_state* run, std::string& unknown) {
+    for (size_t slash; (slash = name.rfind('/')) != std::string::npos;) {
+        std::string word = name.substr(slash);
+        std::string upper = word;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const switch_entry* known = nullptr;
+        for (const switch_entry& s : SWITCHES)
+            if (upper == s.text) known = &s;
+        bool directory = upper.compare(0, 3, "/I:") == 0;
+        if (!known && !directory) {
+            if (word.size() != 2) return true;  // a directory and a name
+            unknown = word;
+            return false;
+        }
+        if (run && known) run->*known->option = true;
+        if (run && directory)
+            copy_limited(run->include_directory, word.c_str() + 3, word.size() - 3, FIELD_LIMIT);
+        name.erase(slash);
+    }
+    return true;
+}
+
 // Turns on the switches written after the first '/' of field and cuts them off.
 void parse_switches(run_state& run, char* field) {
     char* slash = std::strchr(field, '/');
@@ -96,40 +122,107 @@ void name_before_extension(char* field, const char* resolved) {
     copy_limited(field, resolved, std::strcspn(resolved, "."), FIELD_LIMIT);
 }
 
-void open_source(run_state& run, char* remaining, bool& dialogue_ends) {
-    if (remaining[0] == 0) {
-        ask("Enter SBL File [.SBL] :", remaining, PROMPTED_NAME_LIMIT);
-        edit_text(remaining, EDIT_UPPER | EDIT_TRIM_TRAILING);
+// What the dialogue has been given so far: the rest of the answer being
+// taken apart, whether a ';' ended it, and whether that answer is the command
+// line, whose names may be host paths (a prompt's answer is a DOS name).
+struct dialogue_answer {
+    char* remaining;
+    bool ends = false;
+    bool command_line = false;
+};
+
+void ask_for(dialogue_answer& answer, const char* prompt) {
+    ask(prompt, answer.remaining, PROMPTED_NAME_LIMIT);
+    edit_text(answer.remaining, EDIT_UPPER | EDIT_TRIM_TRAILING);
+    answer.command_line = false;
+}
+
+// A command-line name that only the host can name: one with a '/' in it (a
+// directory), or with a blank inside, a control character or a byte beyond
+// ASCII. Its switches are taken into run and the blanks around it dropped;
+// "" for a name the dialogue takes as a DOS name (drive letters, '\').
+std::string host_name_in(run_state& run, const dialogue_answer& answer, const char* field) {
+    if (!answer.command_line) return "";
+    std::string name = field, unknown;
+    peel_switches(name, nullptr, unknown);  // the host has refused an unknown one already
+    size_t first = name.find_first_not_of(" \t"), last = name.find_last_not_of(" \t");
+    name = first == std::string::npos ? "" : name.substr(first, last - first + 1);
+    bool host = false;
+    for (char c : name) {
+        unsigned char b = static_cast<unsigned char>(c);
+        host = host || c == '/' || b <= 32 || b >= 127;
     }
+    if (!host) return "";
+    std::string with_switches = field;
+    peel_switches(with_switches, &run, unknown);
+    return name;
+}
+
+// A name the dialogue takes: upper case, as DOS has it, switches taken.
+void take_dos_name(run_state& run, char* field) {
+    edit_text(field, EDIT_UPPER);
+    parse_switches(run, field);
+    refuse_name_dos_cannot_take(field);
+}
+
+// The source's path without its extension, for the files that go beside it.
+std::string beside_source(const run_state& run, const char* extension) {
+    const std::string& source = run.source_path;
+    size_t dot = source.rfind('.');
+    bool extension_in_name = dot != std::string::npos && source.find('/', dot) == std::string::npos;
+    return (extension_in_name ? source.substr(0, dot) : source) + extension;
+}
+
+void open_source(run_state& run, dialogue_answer& answer) {
+    if (answer.remaining[0] == 0) ask_for(answer, "Enter SBL File [.SBL] :");
     char field[FIELD_LIMIT + 1];
+    char* remaining = answer.remaining;
     const char* comma = std::strchr(remaining, ',');
     take_field(remaining, field, comma && comma > remaining ? comma - remaining
                                                             : std::strlen(remaining));
-    dialogue_ends = cut_semicolon(field);
-    parse_switches(run, field);
-    refuse_name_dos_cannot_take(field);
-    resolve_file_name(run.source_name, field, run.startup_directory, ".SBL");
-    run.source_file = file_open_read(run.source_name);
-    if (run.source_file == NO_FILE) stop_with_file_error(run.source_name, "open error");
+    answer.ends = cut_semicolon(field);
+    std::string host = host_name_in(run, answer, field);
+    if (!host.empty()) {
+        run.source_path = command_line_path(host, ".SBL");
+        run.source_file = file_open_read_host(run.source_path);
+        if (run.source_file == NO_FILE)
+            stop_with_file_error(host_name_shown(run.source_path).c_str(), "open error");
+    } else {
+        take_dos_name(run, field);
+        resolve_file_name(run.source_name, field, run.startup_directory, ".SBL");
+        run.source_file = file_open_read(run.source_name);
+        if (run.source_file == NO_FILE) stop_with_file_error(run.source_name, "open error");
+    }
     read_from_file(run, run.source_file);
 }
 
-void create_output(run_state& run, char* remaining, bool& dialogue_ends) {
-    if (remaining[0] == 0 && !dialogue_ends) {
-        ask("Enter Output File [.BAS] :", remaining, PROMPTED_NAME_LIMIT);
-        edit_text(remaining, EDIT_UPPER | EDIT_TRIM_TRAILING);
-    }
+void create_output(run_state& run, dialogue_answer& answer) {
+    if (answer.remaining[0] == 0 && !answer.ends) ask_for(answer, "Enter Output File [.BAS] :");
     char field[FIELD_LIMIT + 1];
+    char* remaining = answer.remaining;
     if (const char* comma = std::strchr(remaining, ','))
         take_field(remaining, field, comma - remaining);
     else
         copy_limited(field, remaining, std::strlen(remaining), FIELD_LIMIT);
-    if (cut_semicolon(field)) dialogue_ends = true;
-    parse_switches(run, field);
-    refuse_name_dos_cannot_take(field);
-    // An empty name, switches or a ';' alone included, is the source's name:
-    // never a file named only by its extension.
-    if (field[0] == 0) name_before_extension(field, run.source_name);
+    if (cut_semicolon(field)) answer.ends = true;
+    std::string host = host_name_in(run, answer, field);
+    if (!host.empty()) {
+        run.output_path = command_line_path(host, ".BAS");
+    } else {
+        take_dos_name(run, field);
+        // An empty name, switches or a ';' alone included, is the source's
+        // name (beside it when the host named it): never a file named only by
+        // its extension.
+        if (field[0] == 0 && !run.source_path.empty()) run.output_path = beside_source(run, ".BAS");
+        else if (field[0] == 0) name_before_extension(field, run.source_name);
+    }
+    if (!run.output_path.empty()) {
+        run.output_file = file_create_host(run.output_path);
+        if (run.output_file == NO_FILE)
+            stop_with_file_error(host_name_shown(run.output_path).c_str(),
+                                 run.output_stream_mode ? "open error" : "create error");
+        return;
+    }
     resolve_file_name(run.output_name, field, run.startup_directory, ".BAS");
     run.output_file = file_create(run.output_name);
     if (run.output_file == NO_FILE)
@@ -137,34 +230,40 @@ void create_output(run_state& run, char* remaining, bool& dialogue_ends) {
                              run.output_stream_mode ? "open error" : "create error");
 }
 
-void name_map_file(run_state& run, char* remaining) {
+void name_map_file(run_state& run, dialogue_answer& answer) {
+    char* remaining = answer.remaining;
     const char* separator = std::strchr(remaining, ',');
     if (!separator) separator = std::strchr(remaining, ';');
     char* field = run.map_field;
     take_field(remaining, field, separator ? separator - remaining : std::strlen(remaining));
-    if (field[0] == 0 && !separator) ask("Enter XRef Map File [.XMP] :", field, FIELD_LIMIT);
+    if (field[0] == 0 && !separator) {
+        ask("Enter XRef Map File [.XMP] :", field, FIELD_LIMIT);
+        answer.command_line = false;
+    }
     cut_semicolon(field);
-    parse_switches(run, field);
-    refuse_name_dos_cannot_take(field);
-    // Before a separator, switches alone leave the name out as an empty field does.
-    if (field[0] == 0 && separator) name_before_extension(field, run.source_name);
+    std::string host = host_name_in(run, answer, field);
+    if (!host.empty()) {
+        run.map_path = command_line_path(host, ".XMP");
+        return;
+    }
+    take_dos_name(run, field);
+    // Before a separator, switches alone leave the name out as an empty field
+    // does: the source's name, beside it when the host named it.
+    if (field[0] == 0 && separator && !run.source_path.empty()) run.map_path = beside_source(run, ".XMP");
+    else if (field[0] == 0 && separator) name_before_extension(field, run.source_name);
 }
 
 }  // namespace
 
 bool switches_known(const char* answer, std::string& unknown) {
     std::string text = answer;
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    // Each switch runs from its '/' to the next '/', ',' or ';'.
-    for (size_t slash = text.find('/'); slash != std::string::npos; slash = text.find('/', slash + 1)) {
-        size_t end = text.find_first_of("/,;", slash + 1);
-        std::string written = text.substr(slash, end == std::string::npos ? std::string::npos : end - slash);
-        bool known = written.compare(0, 3, "/I:") == 0;
-        for (const switch_entry& s : SWITCHES) known = known || written == s.text;
-        if (!known) {
-            unknown = std::string(answer).substr(slash, written.size());
-            return false;
-        }
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find(',', start);
+        if (end == std::string::npos) end = text.size();
+        std::string name = text.substr(start, end - start);
+        if (!name.empty() && name.back() == ';') name.pop_back();
+        if (!peel_switches(name, nullptr, unknown)) return false;
+        start = end + 1;
     }
     return true;
 }
@@ -172,12 +271,14 @@ bool switches_known(const char* answer, std::string& unknown) {
 void open_run_files(run_state& run, const char* first_argument) {
     char remaining[ANSWER_LIMIT + 1];
     copy_limited(remaining, first_argument, std::strlen(first_argument), ANSWER_LIMIT);
-    edit_text(remaining, EDIT_UPPER | EDIT_TRIM_TRAILING);
-    bool dialogue_ends = false;
-    open_source(run, remaining, dialogue_ends);
-    create_output(run, remaining, dialogue_ends);
-    if (dialogue_ends) return;
-    name_map_file(run, remaining);
+    // Host names keep their case; the switches in them are read in any case.
+    edit_text(remaining, EDIT_TRIM_TRAILING);
+    dialogue_answer answer{remaining};
+    answer.command_line = remaining[0] != 0;
+    open_source(run, answer);
+    create_output(run, answer);
+    if (answer.ends) return;
+    name_map_file(run, answer);
     open_map_file(run);
 }
 

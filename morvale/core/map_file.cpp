@@ -23,12 +23,13 @@ bool resolve_map_name(const run_state& run, char* resolved) {
 // one that must never be written: a directory, or a file of this run (the
 // source, the output), which ends the run before anything is written.
 void open_map_file(run_state& run) {
-    if (!resolve_map_name(run, run.map_name)) return;
-    run.map_file = file_create(run.map_name);
+    bool host = !run.map_path.empty();
+    if (!host && !resolve_map_name(run, run.map_name)) return;
+    run.map_file = host ? file_create_host(run.map_path) : file_create(run.map_name);
     int reason = file_failure();
     if (run.map_file == NO_FILE &&
         (reason == EISDIR || reason == FILE_READ_BY_RUN || reason == FILE_WRITTEN_BY_RUN))
-        stop_with_file_error(run.map_name, "create error");
+        stop_with_file_error(host ? host_name_shown(run.map_path).c_str() : run.map_name, "create error");
 }
 
 namespace {

@@ -61,6 +61,11 @@ struct run_state {
     char output_name[RESOLVED_LIMIT + 1] = "";
     char map_field[FIELD_LIMIT + 1] = "";  // kept so that the map can be opened again later
     char map_name[RESOLVED_LIMIT + 1] = "";  // resolved, once the map is open
+    // The files as host paths, when the command line names them (or they go
+    // beside a source it names); "" when the dialogue's DOS names are used.
+    std::string source_path;
+    std::string output_path;
+    std::string map_path;
     int source_file = NO_FILE;
     int output_file = NO_FILE;
     int map_file = NO_FILE;
@@ -126,6 +131,8 @@ struct run_state {
     std::unordered_map<std::string_view, procedure_record*> procedure_index;
     procedure_record* error_procedure = nullptr;
     bool program_started = false;  // a PROGRAM] line has been translated
+    int32_t untrapped_error_line = 0;  // PROCEDURE ERROR] that no trap leads to yet; 0: none
+    int untrapped_error_file = 0;      // and the index of its file
     bool inside_procedure = false;
     int32_t procedure_line = 0;        // source line of the PROCEDURE open now
     int procedure_file = 0;            // and the index of its file

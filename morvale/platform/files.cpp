@@ -415,9 +415,9 @@ std::string file_name_shown(int file) {
     return f ? shown_name(f->host) : "";
 }
 
-int file_open_read(const char* dos_name) {
-    std::string host = host_path(dos_name, false);
-    if (host.empty()) return fail(dos_name, errno);
+namespace {
+
+int open_host_for_read(const std::string& host) {
     // Opening never waits (a FIFO without a writer, a device); only a regular
     // file is kept.
     int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -437,9 +437,7 @@ int file_open_read(const char* dos_name) {
     return fd;
 }
 
-int file_create(const char* dos_name) {
-    std::string host = host_path(dos_name, true);
-    if (host.empty()) return fail(dos_name, errno);
+int create_host(const std::string& host) {
     open_file f{-1, false, 0, 0, true, host, "", -1, -1, 0};
     int refused = take_target(f);
     if (!refused) refused = open_temporary(f);
@@ -449,6 +447,42 @@ int file_create(const char* dos_name) {
     }
     open_files.push_back(f);
     return f.fd;
+}
+
+}  // namespace
+
+int file_open_read(const char* dos_name) {
+    std::string host = host_path(dos_name, false);
+    if (host.empty()) return fail(dos_name, errno);
+    return open_host_for_read(host);
+}
+
+int file_create(const char* dos_name) {
+    std::string host = host_path(dos_name, true);
+    if (host.empty()) return fail(dos_name, errno);
+    return create_host(host);
+}
+
+int file_open_read_host(const std::string& path) { return open_host_for_read(path); }
+std::string host_name_shown(const std::string& path) { return shown_name(path); }
+int file_create_host(const std::string& path) { return create_host(path); }
+
+std::string command_line_path(const std::string& name, const char* extension) {
+    // A relative name is below drive C:, the working directory.
+    std::string given = !name.empty() && name[0] == '/' ? name : drives[CURRENT_DRIVE - 'A'].root + "/" + name;
+    size_t slash = given.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : given.substr(0, slash);
+    std::string base = slash == std::string::npos ? given : given.substr(slash + 1);
+    std::string prefix = slash == std::string::npos ? "" : given.substr(0, slash + 1);
+    std::vector<std::string> names = {base};
+    if (base.find('.') == std::string::npos) names.insert(names.begin(), base + extension);
+    for (const std::string& name : names) {
+        std::string found = match_component(dir, name);
+        struct stat st;
+        if (!found.empty() && stat((dir + "/" + found).c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+            return prefix + found;
+    }
+    return prefix + names.front();
 }
 
 bool file_deliver(int file) {

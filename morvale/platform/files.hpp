@@ -40,6 +40,17 @@ int32_t file_write(int file, const char* bytes, int32_t n);
 int32_t file_read_at(int file, int32_t position, char* bytes, int32_t n);
 int32_t file_write_at(int file, int32_t position, const char* bytes, int32_t n);
 int32_t file_seek(int file, int32_t position);  // the position reached, -1 on failure
+// The same for a host path, as the command line names files.
+int file_open_read_host(const std::string& path);
+int file_create_host(const std::string& path);
+// The host path a command line's name stands for: the file named when it
+// exists, otherwise the name with extension (".SBL") added when its last
+// component has none; the last component is matched without regard to case.
+// A relative name is taken below drive C:.
+std::string command_line_path(const std::string& name, const char* extension);
+// A host path as messages show it (relative to drive C: when below it).
+std::string host_name_shown(const std::string& path);
+
 // The last step of a created file: its temporary replaces the target at once
 // (a regular file, or the one a symbolic link names: never the link), keeping
 // the target's permissions; a target that is no regular file (a device, a

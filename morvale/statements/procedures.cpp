@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr char UNTRAPPED[] = "Error procedure must come before PROGRAM]";
+
 void free_procedure(procedure_record* record) {
     free_text(record->name);
     for (int i = 0; i < parameter_count(*record); ++i) free_text(record->parameter_names[i]);
@@ -171,6 +173,7 @@ void program_statement(run_state& run) {
     console_text(" PROGRAM ");
     if (run.switch_v) emit_fixed_line(run, " '================== PROGRAM ======================== ");
     if (run.error_procedure) {
+        run.untrapped_error_line = 0;
         char trap[] = "ON ERROR GOTO ";
         char line[sizeof trap + 5];
         std::memcpy(line, trap, sizeof trap);
@@ -212,8 +215,12 @@ void procedure_statement(run_state& run, char* text) {
         // The first line of the program sets the trap, and it is written
         // already; only an ON ERROR GOTO(label) of the source's own can lead
         // here, through a label that names this procedure's first line.
-        if (run.program_started && !run.waiting_labels)
-            report_error(run, "Error procedure must come before PROGRAM]");
+        if (run.program_started && !run.waiting_labels) {
+            report_error(run, UNTRAPPED);
+        } else if (!run.waiting_labels) {
+            run.untrapped_error_line = run.source_line;
+            run.untrapped_error_file = run.current_file_index;
+        }
         run.error_procedure = record;
     }
     store_parameters(run, *record, heading.list);
@@ -243,6 +250,9 @@ void report_open_procedure(run_state& run) {
     if (run.inside_procedure)
         report_error_at(run, run.procedure_line, run.procedure_file,
                         "PROCEDURE statement without matching PEND");
+    // Without a PROGRAM] below it nothing sets the error procedure's trap.
+    if (run.untrapped_error_line)
+        report_error_at(run, run.untrapped_error_line, run.untrapped_error_file, UNTRAPPED);
 }
 
 void free_procedure_table(run_state& run) {

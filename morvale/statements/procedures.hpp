@@ -48,5 +48,6 @@ int parameter_count(const procedure_record& procedure);
 void lead_open_initend_to_end(run_state& run);
 // The repeated definition being dropped ends at its PEND].
 void end_repeated_definition(run_state& run);
-// At the end of the source: a procedure still open is reported at its PROCEDURE line.
+// At the end of the source: a procedure still open is reported at its PROCEDURE
+// line, and so is an error procedure that no PROGRAM] below it, and no label, leads to.
 void report_open_procedure(run_state& run);

@@ -73,10 +73,10 @@ int take_line_digits() {
     int s = 1;
     while (s <= state.content_end && at_most_blank(b[s])) ++s;
     int p = s;
-    while (p <= state.content_end && is_digit(b[p])) ++p;
-    if (p == s || p - s > MAX_LINE_DIGITS) input_program_error(1);
     long number = 0;
-    for (int i = s; i < p; ++i) number = number * 10 + (b[i] - '0');
+    for (; p <= state.content_end && is_digit(b[p]); ++p)
+        if (p - s < MAX_LINE_DIGITS) number = number * 10 + (b[p] - '0');
+    if (p == s || p - s > MAX_LINE_DIGITS) input_program_error(1);
     if (number > MAX_LINE_NUMBER) input_program_error(1);
     std::memcpy(state.line_digits, b + s, static_cast<size_t>(p - s));
     state.line_digits_length = p - s;

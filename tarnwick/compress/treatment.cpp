@@ -1,6 +1,9 @@
 #include "compress/treatment.hpp"
 
+#include <cstring>
 #include <string_view>
+
+#include "reader/byte_set.hpp"
 
 namespace {
 
@@ -14,15 +17,19 @@ const treatment TREATMENTS[][2] = {
     /* KIND_OTHER  */ {TREAT_COMPRESS, TREAT_COMPRESS},
 };
 
-bool is_letter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool is_name_char(char c) {
-    return is_letter(c) || is_digit(c) || c == '.';
-}
+// Every byte but letters, quotes, the apostrophe, the colon and the blank.
+constexpr byte_set NO_WORD_STARTS = [] {
+    byte_set set = make_byte_set("\"': ", true);
+    for (int c = 'A'; c <= 'Z'; ++c) set[static_cast<size_t>(c)] = set[static_cast<size_t>(c + 32)] = false;
+    return set;
+}();
+
+constexpr byte_set LETTERS = make_byte_set("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+constexpr byte_set NAME_CHARACTERS =
+    make_byte_set("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.");
+
+bool is_letter(char c) { return LETTERS[static_cast<unsigned char>(c)]; }
+bool is_name_char(char c) { return NAME_CHARACTERS[static_cast<unsigned char>(c)]; }
 char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -63,8 +70,8 @@ int compress_statement(char* text, int length, bool& flush_after) {
     while (p < length) {
         char c = text[p];
         if (c == '"') {
-            int q = p + 1;
-            while (q < length && text[q] != '"') ++q;
+            const void* close = std::memchr(text + p + 1, '"', static_cast<size_t>(length - p - 1));
+            int q = close ? static_cast<int>(static_cast<const char*>(close) - text) : length;
             // A literal left open runs to the end of the line: whatever was
             // joined behind it would become part of it.
             if (q == length) {
@@ -92,16 +99,16 @@ int compress_statement(char* text, int length, bool& flush_after) {
             if (spells(text, p, q, "IF")) flush_after = true;
             starts_statement = spells(text, p, q, "THEN") || spells(text, p, q, "ELSE");
             p = q;
-        } else if (is_digit(c) || c == '.') {
-            // A number: the interpreter reads a word right behind it apart (100ELSE).
-            while (p < length && (is_digit(text[p]) || text[p] == '.')) ++p;
-            starts_statement = false;
-        } else {
-            if (c == ':')
-                starts_statement = true;
-            else if (c != ' ')
-                starts_statement = false;
+        } else if (c == ':') {
+            starts_statement = true;
             ++p;
+        } else if (c == ' ') {
+            ++p;
+        } else {
+            // Numbers and signs, taken at once: no word starts in them, and the
+            // interpreter reads a word right behind a number apart (100ELSE).
+            while (p < length && NO_WORD_STARTS[static_cast<unsigned char>(text[p])]) ++p;
+            starts_statement = false;
         }
     }
     if (cut < length)

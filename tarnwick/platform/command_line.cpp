@@ -38,9 +38,10 @@ const command_entry COMMANDS[] = {
      "one higher than the one before. The output is the TEMPFILE.BAS of that run.\n"},
     {"lines", 2, true, PLAIN_OPTION, "tarnwick lines [-o OUT] [--plain] FILE...",
      "Prints the line-number cross-reference of each FILE as menu option 2 does:\n"
-     "every line number a GOTO, GOSUB, THEN, ELSE, ON, RESUME, RESTORE, RETURN, RUN\n"
-     "or ERL names, with the lines that name it. The output is the printer file of\n"
-     "that run, control characters included.\n"},
+     "every line number a GOTO, GOSUB, THEN, ELSE, ON, RESUME, RESTORE, RETURN, RUN,\n"
+     "LIST, LLIST, DELETE, EDIT, AUTO, RENUM or ERL names, with the lines that\n"
+     "name it. The output is the printer file of that run, control characters\n"
+     "included.\n"},
     {"names", 3, true, PLAIN_OPTION, "tarnwick names [-o OUT] [--plain] FILE...",
      "Prints the data-name cross-reference of each FILE as menu option 3 does:\n"
      "every variable, array and user function, with the lines that use it. The\n"
@@ -65,11 +66,12 @@ const command_entry COMMANDS[] = {
     {"html", HTML_OPTION, false, PLAIN_OPTION, "tarnwick html [-o OUT] [--plain] FILE",
      "Writes the BASIC program FILE as one self-contained HTML page to read in a\n"
      "browser: every line as read, every line number a GOTO, GOSUB, THEN, ELSE, ON,\n"
-     "RESUME, RESTORE, RETURN, RUN or ERL names a link to its line, every line\n"
-     "that is named the list of the lines that name it, the lines named but\n"
-     "missing listed at the top, indexes of the line numbers, data names and\n"
-     "reserved words (as the lines, names and words reports), and a picture of\n"
-     "the subroutines and the main program with the GOSUBs and GOTOs between them.\n"},
+     "RESUME, RESTORE, RETURN, RUN, LIST, DELETE and the like or ERL names a link to\n"
+     "its line, every line that is named the list of the lines that name it, the\n"
+     "lines named but missing listed at the top, indexes of the line numbers, data\n"
+     "names and reserved words (as the lines, names and words reports), and a\n"
+     "picture of the subroutines and the main program with the GOSUBs and GOTOs\n"
+     "between them.\n"},
 };
 
 const char COMMON_HELP[] =

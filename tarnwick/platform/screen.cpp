@@ -68,6 +68,16 @@ static void next_row() {
 }
 
 void screen_print(std::string_view text) {
+    // Text that ends before the last column goes straight into the row.
+    if (screen.col - 1 + static_cast<long>(text.size()) < SCREEN_COLS) {
+        screen_cell* cell = &screen.cells[screen.row - 1][screen.col - 1];
+        for (char c : text) *cell++ = {static_cast<unsigned char>(c), screen.attr};
+        screen.col += static_cast<int>(text.size());
+        screen.wrapped = false;
+        ++screen.changes;
+        console_changed();
+        return;
+    }
     for (char c : text) {
         screen.cells[screen.row - 1][screen.col - 1] = {static_cast<unsigned char>(c), screen.attr};
         screen.wrapped = screen.col == SCREEN_COLS;

@@ -70,10 +70,10 @@ void take_line_number() {
     int s = 1;
     while (s <= state.content_end && static_cast<unsigned char>(b[s]) <= ' ') ++s;
     int p = s;
-    while (p <= state.content_end && is_digit(b[p])) ++p;
-    if (p - s > MAX_LINE_DIGITS) input_program_error(1);
     long number = 0;
-    for (int i = s; i < p; ++i) number = number * 10 + (b[i] - '0');
+    for (; p <= state.content_end && is_digit(b[p]); ++p)
+        if (p - s < MAX_LINE_DIGITS) number = number * 10 + (b[p] - '0');
+    if (p - s > MAX_LINE_DIGITS) input_program_error(1);
     if (p == s) {
         number = state.previous_line_key + LINE_KEY_OFFSET + 1;
         if (number == 0) number = 1;
@@ -105,14 +105,16 @@ void show_progress() {
     // drawn again.
     static progress_shown shown;
     const int length = state.line_digits_length;
+    // The whole field is compared and kept: a fixed size costs least, and a
+    // stale byte behind the digits can only cause one more drawing.
     if (shown.changes == screen.changes && shown.attr == screen.attr && shown.length == length &&
-        std::memcmp(shown.digits, state.line_digits, static_cast<size_t>(length)) == 0)
+        std::memcmp(shown.digits, state.line_digits, sizeof shown.digits) == 0)
         return;
     screen_locate(PROGRESS_ROW, PROGRESS_COLUMN);
     screen_show_cursor(false);
     screen_print(std::string_view(state.line_digits, static_cast<size_t>(length)));
     shown.changes = screen.changes;
     shown.attr = screen.attr;
-    std::memcpy(shown.digits, state.line_digits, static_cast<size_t>(length));
+    std::memcpy(shown.digits, state.line_digits, sizeof shown.digits);
     shown.length = length;
 }

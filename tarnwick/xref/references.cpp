@@ -46,6 +46,9 @@ struct statement_scan {
     bool after_erl;            // ... that ERL is compared with
     std::string_view keyword;  // the keyword that made them line numbers
     bool numbers_follow;       // digits here are a number, not plain characters
+    // The word before, when numbers_follow waits for its class: a reserved
+    // word is looked up only where digits come after it.
+    std::string_view unclassified;
     int number_end;            // where the last number read ended, -1 for none
 };
 
@@ -53,7 +56,9 @@ constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool is_letter(char c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool is_word_character(char c) { return c == '.' || c == '&' || is_digit(c) || is_letter(c); }
 constexpr char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-bool is_name_character(char c) { return c == '.' || is_digit(c) || is_letter(upper(c)); }
+constexpr byte_set NAME_CHARACTERS =
+    make_byte_set("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.");
+bool is_name_character(char c) { return NAME_CHARACTERS[static_cast<unsigned char>(c)]; }
 // What normalising leaves of each byte: a word character, upper-cased, or a blank.
 constexpr std::array<char, 256> WORD_FORM = [] {
     std::array<char, 256> form{};
@@ -145,12 +150,14 @@ void skip_blanks(statement_scan& s) {
     while (p < n && s.text[p] == ' ') {
         char c = s.raw[p];
         if (c == '"') {
-            ++p;
-            while (p < n && s.raw[p] != '"') ++p;
+            const void* close = std::memchr(s.raw + p + 1, '"', static_cast<size_t>(n - p - 1));
+            p = close ? static_cast<int>(static_cast<const char*>(close) - s.raw) : n;
         } else if (NUMBERS_FOLLOW[static_cast<unsigned char>(c)]) {
             s.numbers_follow = true;
+            s.unclassified = {};
         } else if (c != ' ') {
             s.numbers_follow = false;
+            s.unclassified = {};
             s.line_numbers_follow = false;
         }
         ++p;
@@ -239,17 +246,15 @@ int read_line_number(const statement_scan& s, int p, long& number) {
     const int n = s.length;
     long value = 0;
     int digits = 0, end = p;
-    while (p < n) {
-        char c = raw[p];
-        if (c == ' ') {
-            ++p;
-            continue;
-        }
-        if (!is_digit(c)) break;
-        value = value * 10 + (c - '0');
-        end = ++p;
-        if (++digits == LINE_NUMBER_DIGITS || (digits == LINE_NUMBER_DIGITS - 1 && value > LAST_FOUR_DIGITS))
+    for (; p < n; ++p) {
+        const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(raw[p])) - '0';
+        if (digit > 9) {
+            if (raw[p] == ' ') continue;
             break;
+        }
+        value = value * 10 + digit;
+        end = p + 1;
+        if (++digits >= LINE_NUMBER_DIGITS - 1 && (digits == LINE_NUMBER_DIGITS || value > LAST_FOUR_DIGITS)) break;
     }
     number = value;
     return end;
@@ -348,11 +353,19 @@ void record_word(run_state& run, const statement_scan& s, std::string_view word,
     enter_reference(run, s, slot, static_cast<int16_t>(slot - LINE_KEY_OFFSET));
 }
 
+// The letters the keywords begin with: most words are passed at once.
+constexpr byte_set LINE_NUMBER_KEYWORD_LETTERS = [] {
+    byte_set letters{};
+    for (std::string_view k : LINE_NUMBER_KEYWORDS) letters[static_cast<unsigned char>(k[0])] = true;
+    return letters;
+}();
+
 // The keyword as the table holds it (so that it outlives the statement), or
 // an empty view when the word is none of them.
 std::string_view line_number_keyword(std::string_view word) {
+    if (!LINE_NUMBER_KEYWORD_LETTERS[static_cast<unsigned char>(word[0])]) return {};
     for (std::string_view k : LINE_NUMBER_KEYWORDS)
-        if (word == k) return k;
+        if (word[0] == k[0] && word == k) return k;
     return {};
 }
 
@@ -382,6 +395,10 @@ void scan_line_numbers(run_state& run, statement_scan& s) {
 // at the first letter after them.
 void scan_number(run_state& run, statement_scan& s) {
     int start = s.position;
+    if (!s.unclassified.empty()) {
+        s.numbers_follow = classify_word(xref.reserved, s.unclassified).found;
+        s.unclassified = {};
+    }
     if (s.text[start] != '&' && !s.numbers_follow) {
         while (s.position < s.length && (is_digit(s.text[s.position]) || s.text[s.position] == '.'))
             ++s.position;
@@ -424,10 +441,14 @@ void scan_word(run_state& run, statement_scan& s) {
     if (s.line_numbers_follow) s.keyword = keyword;
     s.after_erl = word == "ERL";
     if (word == "REM" || word == "DATA") skip_remark_or_data(s, word);
-    word_match match = classify_word(xref.reserved, word);
     // Digits behind a keyword are a number, behind a name plain characters.
-    s.numbers_follow = match.found || s.line_numbers_follow;
+    // Line numbers need the word's class only there.
+    s.numbers_follow = s.line_numbers_follow;
+    s.unclassified = s.line_numbers_follow ? std::string_view() : word;
     if (run.run_mode == 2) return;
+    s.unclassified = {};
+    word_match match = classify_word(xref.reserved, word);
+    s.numbers_follow = match.found || s.line_numbers_follow;
     if (!match.found) {
         // A name written right behind a number (1TO3) counts with the number.
         if (run.run_mode == 3 && !glued) record_word(run, s, word, 0);
@@ -435,6 +456,14 @@ void scan_word(run_state& run, statement_scan& s) {
     }
     if (run.run_mode == 4 && xref.reserved.rows[match.row].word_class != 0)
         record_word(run, s, word, match.row);
+}
+
+// Whether the text holds a digit: a line number has digits, so a statement
+// without one names no line.
+bool holds_digit(const char* text, int length) {
+    for (int p = 0; p < length; ++p)
+        if (is_digit(text[p])) return true;
+    return false;
 }
 
 }  // namespace
@@ -463,6 +492,7 @@ bool switches_trapping_off(const line_number_use& use) {
 void collect_references(run_state& run, const char* statement, int length, int16_t line_key) {
     statement_scan s;
     s.length = length < 0 ? 0 : length > LISTED_LINE_LIMIT ? LISTED_LINE_LIMIT : length;
+    if (run.run_mode == 2 && !holds_digit(statement, s.length)) return;
     std::memcpy(s.raw, statement, static_cast<size_t>(s.length));
     std::memcpy(s.text, statement, static_cast<size_t>(s.length));
     s.position = 0;
@@ -471,6 +501,7 @@ void collect_references(run_state& run, const char* statement, int length, int16
     s.after_erl = false;
     s.keyword = {};
     s.numbers_follow = true;
+    s.unclassified = {};
     s.number_end = -1;
     normalise_statement(s);
     for (;;) {

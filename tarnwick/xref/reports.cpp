@@ -1,6 +1,8 @@
 #include "xref/reports.hpp"
 
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -75,26 +77,43 @@ std::string line_number_text(int16_t key) { return basic_number(key + LINE_KEY_O
 // The widest row: refs_per_row line numbers in the PRINT form from column 20 on.
 constexpr int ROW_CAPACITY = 512;
 
+// The digits of a line number (0 to 65535) and the blanks after them, each
+// written the first time it is printed: a report prints millions of them.
+struct line_digits {
+    char text[7];  // at most five digits and two blanks
+    int length;    // of the digits; 0 until written
+};
+
+const line_digits& digits_of_line(long number) {
+    static std::array<line_digits, 65536> written{};
+    line_digits& digits = written[static_cast<size_t>(number)];
+    if (digits.length == 0) {
+        std::memset(digits.text, ' ', sizeof digits.text);
+        digits.length = static_cast<int>(std::to_chars(digits.text, digits.text + sizeof digits.text, number).ptr -
+                                         digits.text);
+    }
+    return digits;
+}
+
 // The rows of references, refs_per_row to a row at columns 20, 28, ...; the
-// first row goes behind what the line holds already. A row is built in place:
-// a report prints millions of these numbers.
+// first row goes behind what the line holds already. A row is built in place
+// over blanks: a report prints millions of these numbers.
 void print_references(std::string_view first) {
     const reference_buffer& buffer = xref.buffer;
     char row[ROW_CAPACITY];
     size_t length = first.copy(row, ROW_CAPACITY);
     long k = 0;
     do {
+        std::memset(row + length, ' ', ROW_CAPACITY - length);
         for (int n = 0; n < state.refs_per_row && k < buffer.count; ++n, ++k) {
             size_t column = static_cast<size_t>(FIRST_REFERENCE_COLUMN - 1 + n * REFERENCE_SPACING);
             if (column + 8 > ROW_CAPACITY) break;
-            while (length < column) row[length++] = ' ';
-            length = column;
             // A line number in the PRINT form: never negative, so the sign
-            // position is a blank.
-            row[length++] = ' ';
-            length = static_cast<size_t>(
-                std::to_chars(row + length, row + ROW_CAPACITY, buffer.lines[k] + LINE_KEY_OFFSET).ptr - row);
-            row[length++] = ' ';
+            // position is a blank, and a blank after it.
+            const line_digits& digits = digits_of_line(buffer.lines[k] + LINE_KEY_OFFSET);
+            row[column] = ' ';
+            std::memcpy(row + column + 1, digits.text, sizeof digits.text);
+            length = column + 2 + static_cast<size_t>(digits.length);
         }
         print_guarded(std::string_view(row, length), PLACE_ENTRY_REFERENCES);
         xref.page_line_count += 2;

@@ -284,7 +284,7 @@ TEST(HostOptions, HelpVersionAndBadOptions) {
     // usage, status 2, nothing done.
     const std::vector<std::vector<std::string>> bad_lines = {
         {"--bogus", "PROG"}, {"--drive=D:" + dir.path + "/none", "PROG"}, {"--drive=1:/tmp", "PROG"},
-        {"--drive=D", "PROG"}, {"PROG/Q"}, {"PROG/N,OUT/VX"}, {"PROG", "OUT"}};
+        {"--drive=D", "PROG"}, {"PROG/Q"}, {"PROG/N,OUT/Q"}, {"PROG", "OUT"}};
     for (const auto& bad : bad_lines) {
         run_result r = run_program(PROGRAM_BIN, bad, "", dir.path);
         EXPECT_EQ(r.status, 2) << bad[0];
@@ -292,7 +292,7 @@ TEST(HostOptions, HelpVersionAndBadOptions) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << bad[0];
         EXPECT_EQ(r.err.find("usage: morvale"), r.err.find('\n') + 1) << r.err;
     }
-    EXPECT_NE(run_program(PROGRAM_BIN, {"PROG/N,OUT/VX"}, "", dir.path).err.find("unknown switch /VX"),
+    EXPECT_NE(run_program(PROGRAM_BIN, {"PROG/N,OUT/q"}, "", dir.path).err.find("unknown switch /q"),
               std::string::npos);
     EXPECT_TRUE(files_in(dir).empty());
     // After -- the next argument names the files even when it looks like an option.
@@ -301,26 +301,62 @@ TEST(HostOptions, HelpVersionAndBadOptions) {
     EXPECT_TRUE(file_exists(dir.file("OUT.BAS")));
 }
 
+// The command line takes host paths: directories, names the dialogue cannot
+// take; output and map go beside the source when they are not named. Names
+// without '/' and without such characters stay DOS names (drives, '\').
+TEST(HostOptions, TheCommandLineTakesHostPaths) {
+    temp_dir dir;
+    std::filesystem::create_directories(dir.file("sub/deep"));
+    const std::string program = "PRINT 1\r\n";
+    write_file(dir.file("sub/HELLO.SBL"), program);
+    write_file(dir.file("sub/deep/Prog.sbl"), program);
+    write_file(dir.file("SP ACE.SBL"), program);
+    write_file(dir.file("\xc3\x89T\xc3\x89.SBL"), program);
+    struct host_case {
+        std::string argument;
+        std::vector<std::string> written;  // besides the sources
+    };
+    const host_case cases[] = {
+        {"sub/HELLO,,,", {"sub/HELLO.BAS", "sub/HELLO.XMP"}},
+        {"sub/hello/N;", {"sub/HELLO.BAS"}},
+        {dir.file("sub/deep/prog") + ",,sub/deep/MAP.TXT", {"sub/deep/Prog.BAS", "sub/deep/MAP.TXT"}},
+        {"SP ACE,out put/X,,", {"out put.BAS", "SP ACE.XMP"}},
+        {"\xc3\x89T\xc3\x89;", {"\xc3\x89T\xc3\x89.BAS"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        run_result r = run_program(PROGRAM_BIN, {c.argument}, "", dir.path);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        for (const auto& file : c.written) {
+            EXPECT_TRUE(file_exists(dir.file(file))) << file;
+            std::filesystem::remove(dir.file(file));
+        }
+    }
+    EXPECT_EQ(read_file(dir.file("sub/HELLO.SBL")), program);
+    // A directory that is not there, and the reason.
+    run_result missing = run_program(PROGRAM_BIN, {"nowhere/HELLO;"}, "", dir.path);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "morvale: nowhere/HELLO.SBL: No such file or directory\n");
+    EXPECT_NE(missing.out.find("nowhere/HELLO.SBL open error"), std::string::npos);
+}
+
 // A name the dialogue would change (a blank inside it, a control character, a
 // byte beyond ASCII) is refused with the reason, never read as another file.
-TEST(HostOptions, ANameDosCannotTakeIsRefusedNotChanged) {
+TEST(HostOptions, ANameThePromptCannotTakeIsRefusedNotChanged) {
     temp_dir dir;
     write_file(dir.file("SPACE.SBL"), "PRINT 1\r\n");
     write_file(dir.file("T.SBL"), "PRINT 1\r\n");
     struct refusal {
-        std::vector<std::string> args;
         std::string keys;
         std::string name;
     };
     const refusal cases[] = {
-        {{"SP ACE;"}, "", "SP ACE"},
-        {{"\xc3\x89T\xc3\x89;"}, "", "\xc3\x89T\xc3\x89"},
-        {{}, "SP ACE\n", "SP ACE"},
-        {{"SPACE,OUT PUT;"}, "", "OUT PUT"},
-        {{"SPACE,OUT,M\tAP"}, "", "M\\tAP"},
+        {"SP ACE\n", "SP ACE"},
+        {"\xc3\x89T\xc3\x89\n", "\xc3\x89T\xc3\x89"},
+        {"SPACE\nOUT PUT\n", "OUT PUT"},
     };
     for (const auto& c : cases) {
-        run_result r = run_program(PROGRAM_BIN, c.args, c.keys, dir.path);
+        run_result r = run_program(PROGRAM_BIN, {}, c.keys, dir.path);
         EXPECT_EQ(r.status, 2) << c.name;
         EXPECT_EQ(r.err, "morvale: " + c.name + ": not a name DOS can take (a blank inside it, a control "
                          "character or a character beyond ASCII)\n");

@@ -133,6 +133,10 @@ TEST(Procedures, ProcedureAfterProgramClosesTheProgramWithAJump) {
     EXPECT_EQ(r.map.substr(0, r.map.find("DECLARE")),
               "Error procedure must come before PROGRAM] in line 3\r\n");
     EXPECT_EQ(r.exit_code, 1);
+    // Nor does a source without PROGRAM] set its trap: reported at its line.
+    r = translate("X=1\r\nPROCEDURE ERROR]\r\nRESUME NEXT\r\nPEND]\r\nY=2\r\n");
+    EXPECT_EQ(r.map.substr(0, r.map.find("DECLARE")),
+              "Error procedure must come before PROGRAM] in line 2\r\n");
     // A label that names it lets the source's own ON ERROR GOTO reach it.
     r = translate(
         "PROGRAM]\r\nON ERROR GOTO(TRAP)]\r\nPROCEDURE P]\r\nPEND]\r\nLABEL TRAP]\r\n"
