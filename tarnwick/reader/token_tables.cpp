@@ -1,8 +1,8 @@
 #include "reader/token_tables.hpp"
 
 #include <algorithm>
-#include <string>
-#include <vector>
+#include <string_view>
+#include <unordered_set>
 
 // "?" (and "" in the two-byte tables) marks a code to which the interpreter
 // gives no keyword.
@@ -78,25 +78,41 @@ namespace {
 // names.
 constexpr std::string_view OTHER_MACHINES_ONLY[] = {"NOISE", "TERM"};
 
-// Every keyword a name could spell, sorted: the names of the tables but the
+// Every keyword a name could spell: the names of the tables but the
 // one-character operators and ', in the interpreter's own spelling (STR$, TAB().
-std::vector<std::string_view> spellable_keywords() {
-    std::vector<std::string_view> words;
-    for (const char* name : TOKEN_NAMES) {
-        std::string_view word = name;
-        if (!is_keyword_name(name) || word.size() < 2) continue;
-        if (std::find(std::begin(OTHER_MACHINES_ONLY), std::end(OTHER_MACHINES_ONLY), word) !=
-            std::end(OTHER_MACHINES_ONLY))
-            continue;
-        words.push_back(word);
-    }
-    std::sort(words.begin(), words.end());
-    return words;
+struct spellable_keywords {
+    std::unordered_set<std::string_view> words;
+    size_t longest = 0;
+};
+
+const spellable_keywords& spellable() {
+    static const spellable_keywords keywords = [] {
+        spellable_keywords k;
+        for (const char* name : TOKEN_NAMES) {
+            std::string_view word = name;
+            if (!is_keyword_name(name) || word.size() < 2) continue;
+            if (std::find(std::begin(OTHER_MACHINES_ONLY), std::end(OTHER_MACHINES_ONLY), word) !=
+                std::end(OTHER_MACHINES_ONLY))
+                continue;
+            k.words.insert(word);
+            k.longest = std::max(k.longest, word.size());
+        }
+        return k;
+    }();
+    return keywords;
 }
 
-bool is_spellable_keyword(std::string_view word) {
-    static const std::vector<std::string_view> words = spellable_keywords();
-    return std::binary_search(words.begin(), words.end(), word);
+// Whether the word, with the character after it when there is one (0: none),
+// spells a keyword. A name is read for every line of a program: the word is
+// looked up in a hash set, with the character put behind it in place.
+bool is_spellable_keyword(std::string_view word, char after = 0) {
+    const spellable_keywords& keywords = spellable();
+    const size_t length = word.size() + (after ? 1 : 0);
+    if (length < 2 || length > keywords.longest) return false;
+    char spelled[32];
+    word.copy(spelled, word.size());
+    if (after) spelled[word.size()] = after;
+    return keywords.words.count(std::string_view(spelled, length)) != 0;
 }
 
 }  // namespace
@@ -110,7 +126,6 @@ bool reads_as_keyword(std::string_view name, char next) {
     // FN and USR are read wherever they begin a name (FNA, USR0).
     if (word.substr(0, 2) == "FN" || word.substr(0, 3) == "USR") return true;
     if (is_spellable_keyword(word)) return true;
-    if (letters < name.size() && name[letters] == '$' && is_spellable_keyword(std::string(word) + "$"))
-        return true;
-    return letters == name.size() && next == '(' && is_spellable_keyword(std::string(word) + "(");
+    if (letters < name.size() && name[letters] == '$' && is_spellable_keyword(word, '$')) return true;
+    return letters == name.size() && next == '(' && is_spellable_keyword(word, '(');
 }
