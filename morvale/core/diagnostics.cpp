@@ -36,8 +36,13 @@ int report_error_placed(run_state& run, int file, int32_t line, const char* mess
     char question[sizeof text + 16];
     std::snprintf(question, sizeof question, "%s continue?", text);
     int key = console_ask_at_top(question, text);
-    // The operator stops the run: nothing of it is delivered.
-    if (key == 'N' || key == 'n') stop_run(1);
+    // The operator stops the run in an orderly way: what was translated so far
+    // is completed (END, the procedure map) and delivered, and the status says
+    // there were diagnostics.
+    if (key == 'N' || key == 'n') {
+        finish_run(run);
+        stop_run(1);
+    }
     return 0;
 }
 

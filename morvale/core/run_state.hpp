@@ -117,6 +117,7 @@ struct run_state {
 
     // Statement dispatch: the block stack.
     block_record* block_stack = nullptr;
+    block_record* spare_blocks = nullptr;  // popped records kept for the next push
 
     // DO loops: BREAK and CONTINUE jump lists.
     jump_record* break_list = nullptr;

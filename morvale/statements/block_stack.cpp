@@ -7,13 +7,17 @@
 
 namespace {
 
+// Blocks open and close on almost every bracket line: a popped record is kept
+// for the next push instead of going back to the heap.
 int push_record(run_state& run, int32_t position, int32_t opening_line, char kind, int opening_file) {
-    block_record* record =
-        new (std::nothrow) block_record{run.block_stack, position, opening_line, kind, opening_file};
+    block_record* record = run.spare_blocks;
+    if (record) run.spare_blocks = record->link;
+    else record = new (std::nothrow) block_record;
     if (!record) {
         report_error(run, "Out of Memory");
         return 1;
     }
+    *record = block_record{run.block_stack, position, opening_line, kind, opening_file};
     run.block_stack = record;
     return 0;
 }
@@ -33,7 +37,8 @@ block_entry pop_block(run_state& run) {
     if (!top) return {0, 0, 0, 0};
     block_entry entry{top->kind, top->position, top->opening_line, top->opening_file};
     run.block_stack = top->link;
-    delete top;
+    top->link = run.spare_blocks;
+    run.spare_blocks = top;
     return entry;
 }
 
@@ -67,4 +72,8 @@ void report_open_blocks(run_state& run) {
 
 void free_block_stack(run_state& run) {
     while (run.block_stack) pop_block(run);
+    while (block_record* spare = run.spare_blocks) {
+        run.spare_blocks = spare->link;
+        delete spare;
+    }
 }

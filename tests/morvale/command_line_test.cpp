@@ -167,7 +167,7 @@ TEST(Output, LastLineEndingInPlusIsKept) {
 
 // The status tells a script whether the map holds anything: 0 a clean
 // translation, 1 an output written with diagnostics (batch, or any key but N),
-// and 1 when the operator answered N, which delivers nothing.
+// and 1 when the operator answered N, which completes what was translated.
 TEST(ExitStatus, TellsWhetherTheTranslationReportedAnything) {
     struct status_case {
         const char* source;
@@ -187,10 +187,6 @@ TEST(ExitStatus, TellsWhetherTheTranslationReportedAnything) {
         write_file(dir.file("PROG.SBL"), c.source);
         run_result r = run_program(PROGRAM_BIN, {c.argument}, c.keys, dir.path);
         EXPECT_EQ(r.status, c.status) << c.argument << " " << c.keys;
-        if (std::string(c.keys) == "n") {
-            EXPECT_EQ(files_in(dir), std::set<std::string>{"PROG.SBL"});
-            continue;
-        }
         std::string output = read_file(dir.file("OUT.BAS"));
         EXPECT_EQ(output.substr(output.size() - 7), " END\r\n\x1a") << c.argument;
         if (c.status == 1 && file_exists(dir.file("OUT.XMP"))) {

@@ -56,9 +56,9 @@ TEST(Diagnostics, LinesAfterAnOverlongLineKeepTheirNumbers) {
         << map;
 }
 
-// N stops the run with exit code 1 and delivers nothing of it: the output and
-// map of an earlier run stay as they were.
-TEST(Diagnostics, AnswerNStopsTheRunAndDeliversNothing) {
+// N ends the run in an orderly way with exit code 1: what was translated is
+// completed with END and delivered, and the map holds the diagnostic.
+TEST(Diagnostics, AnswerNFinishesTheRunWithExitOne) {
     temp_dir dir;
     write_file(dir.file("PROG.SBL"), "X=1\r\nnothing]\r\nY=2\r\n");
     write_file(dir.file("PROG.BAS"), "earlier program");
@@ -67,8 +67,12 @@ TEST(Diagnostics, AnswerNStopsTheRunAndDeliversNothing) {
     EXPECT_EQ(t.exit_code, 1);
     EXPECT_NE(t.console.find("\r\nNOTHING not in procedure list in line 2 continue?\r\n"),
               std::string::npos);
-    EXPECT_EQ(read_file(dir.file("PROG.BAS")), "earlier program");
-    EXPECT_EQ(read_file(dir.file("PROG.XMP")), "earlier map");
+    EXPECT_EQ(read_file(dir.file("PROG.BAS")),
+              header_lines() + numbered(15, "X=1") + numbered(20, "END") + "\x1a");
+    std::string map = read_file(dir.file("PROG.XMP"));
+    EXPECT_EQ(map.substr(0, 41), "NOTHING not in procedure list in line 2\r\n");
+    EXPECT_EQ(map.back(), '\x1a');
+    EXPECT_EQ(files_in(dir), (std::set<std::string>{"PROG.SBL", "PROG.BAS", "PROG.XMP"}));
 }
 
 TEST(Diagnostics, AnyOtherKeyGoesOn) {

@@ -229,7 +229,7 @@ TEST(Include, SwitchesApplyToIncludedLines) {
     EXPECT_EQ(r.output, program({"PRINT 1 "}));
 }
 
-TEST(Include, AnswerNInsideAnIncludeStopsTheRun) {
+TEST(Include, AnswerNInsideAnIncludeFinishesTheRun) {
     result r = translate_files({{"PROG.SBL", "A\r\nINCLUDE ONE]\r\nB\r\n"},
                                 {"ONE.INC", "O\r\nINCLUDE TWO]\r\nO2\r\n"},
                                 {"TWO.INC", "T\r\nINCLUDE NONE]\r\nT2\r\n"}},
@@ -237,7 +237,9 @@ TEST(Include, AnswerNInsideAnIncludeStopsTheRun) {
     EXPECT_EQ(r.t.exit_code, 1);
     EXPECT_NE(r.t.console.find("C:NONE.INC open error in line 2 continue?"), std::string::npos);
     EXPECT_EQ(r.t.console.find("Include File Completed"), std::string::npos);
-    EXPECT_EQ(r.output + r.map, "");
+    EXPECT_EQ(r.output, program({"A", "O", "T"}));
+    EXPECT_EQ(r.map.rfind("C:NONE.INC open error in line 2\r\n", 0), 0u) << r.map;
+    EXPECT_EQ(r.map.back(), '\x1a');
 }
 
 TEST(Include, BuiltProgramNotifiesOnStandardOutputAndRunsInTheInterpreter) {

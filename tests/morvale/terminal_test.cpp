@@ -41,7 +41,7 @@ TEST(Terminal, WithTheOutputInAFileTheQuestionGoesToStandardError) {
     EXPECT_EQ(t.capture().find("IFEND"), std::string::npos);  // N stopped the run
     std::string console = read_file(dir.file("console.txt"));
     EXPECT_EQ(console.find("continue?"), std::string::npos) << console;
-    EXPECT_FALSE(file_exists(dir.file("OUT.BAS")));  // N delivers nothing
+    EXPECT_NE(read_file(dir.file("OUT.BAS")).find("END\r\n\x1a"), std::string::npos);  // N completes the run
 }
 
 }  // namespace

@@ -142,11 +142,17 @@ TEST(CommandOutput, StandardOutputAndAFifoWithAReaderGetTheBytes) {
     EXPECT_EQ(r.out, EXPANDED);
     EXPECT_FALSE(file_exists(dir.file("-")));
 
+    // The read end is open before the program starts (a FIFO nobody reads is
+    // refused at once), and is read once the program has ended: the expansion
+    // is far smaller than the FIFO's buffer.
     ASSERT_EQ(mkfifo(dir.file("PIPE").c_str(), 0644), 0);
-    std::string got;
-    std::thread reader([&] { got = read_file(dir.file("PIPE")); });
+    int read_end = open(dir.file("PIPE").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(read_end, 0);
     r = expand_to(dir, "PIPE");
-    reader.join();
+    std::string got;
+    char block[4096];
+    for (ssize_t n; (n = read(read_end, block, sizeof block)) > 0;) got.append(block, n);
+    close(read_end);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(got, EXPANDED);
     EXPECT_EQ(type_of(dir.file("PIPE")), S_IFIFO);
