@@ -173,6 +173,7 @@ TEST(IfBlocks, MismatchLeavesOtherBlocksOnTheStack) {
         EXPECT_EQ(run.block_stack, nullptr);
         EXPECT_EQ(console, "e\r\nUnmatched ELSE] in line 9\r\ni\r\nUnmatched IFEND] in line 9\r\n");
         console_use_host();
+        free_block_stack(run);  // the popped record waits for reuse, as in a run
     }
 }
 
