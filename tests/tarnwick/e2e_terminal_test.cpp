@@ -8,6 +8,14 @@
 #include "tarnwick_harness.hpp"
 #include "tmux_session.hpp"
 
+// Starts tarnwick in the session's directory (with the environment settings
+// given in front of it), keeping the terminal's settings before and after the
+// run and its status in files there.
+bool start_with_terminal_record(const tmux_session& t, const std::string& dir, const std::string& settings) {
+    return t.start("cd " + dir + " && stty -a > before.txt; " + settings + PROGRAM_BIN +
+                   "; echo status=$? > status.txt; stty -a > after.txt; echo DONE");
+}
+
 // At the menu: option 2 on PROG.BAS, the default drives, up to the exit prompt.
 bool report_program_to_exit_prompt(const tmux_session& t) {
     t.keys({"2"});
@@ -24,9 +32,7 @@ TEST(E2eTerminal, MenuKeysAndTheRestoredTerminalUnderTmux) {
     if (std::string(TMUX_BIN).empty()) GTEST_SKIP() << "tmux is not installed";
     temp_dir dir;
     tmux_session t(dir.path);
-    std::string shell_line = "cd " + dir.path + " && stty -a > before.txt; " + PROGRAM_BIN +
-                             "; echo status=$? > status.txt; stty -a > after.txt; echo DONE";
-    ASSERT_TRUE(t.start(shell_line));
+    ASSERT_TRUE(start_with_terminal_record(t, dir.path, ""));
     ASSERT_TRUE(t.wait_for("(press any key to continue)"));
     t.keys({" "});
     ASSERT_TRUE(t.wait_for("SELECT AND ENTER OPTION"));
@@ -132,9 +138,7 @@ TEST(E2eTerminal, CtrlCEndsTheRunAndNoColorDrawsWithoutColour) {
     temp_dir dir;
     write_file(dir.file("PROG.BAS"), "10 GOTO 20\r\n20 END\r\n");
     tmux_session t(dir.path);
-    std::string shell_line = "cd " + dir.path + " && stty -a > before.txt; NO_COLOR=1 " + PROGRAM_BIN +
-                             "; echo status=$? > status.txt; stty -a > after.txt; echo DONE";
-    ASSERT_TRUE(t.start(shell_line));
+    ASSERT_TRUE(start_with_terminal_record(t, dir.path, "NO_COLOR=1 "));
     ASSERT_TRUE(t.wait_for("Ctrl-C ends it wherever it waits for a key."));
     t.keys({" "});
     ASSERT_TRUE(t.wait_for("SELECT AND ENTER OPTION"));
