@@ -52,7 +52,11 @@ void on_if_opener(run_state& run, bracket_line& line) {
         else_statement(run);
         start = skip_blanks(start + first_word_length(start));
     }
-    if_opener(run, start, line.keyword());
+    // The IF's jump is appended within the line's buffer, whose capacity is
+    // counted from its start: the IF statement moves there first.
+    char* keyword = line.keyword() - (start - line.text);
+    std::memmove(line.text, start, std::strlen(start) + 1);
+    if_opener(run, line.text, keyword);
 }
 void on_do(run_state& run, bracket_line& line) { do_statement(run, line.without_keyword()); }
 void on_break(run_state& run, bracket_line& line) { break_statement(run, line.without_keyword()); }
