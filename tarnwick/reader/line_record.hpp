@@ -1,5 +1,5 @@
 // The limits of the line and statement fields of the run state
-// (shell/run_state.hpp) and the line numbers they hold.
+// (run/run_state.hpp) and the line numbers they hold.
 #pragma once
 
 #include "run/run_state.hpp"
