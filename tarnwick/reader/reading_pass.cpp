@@ -21,7 +21,6 @@ constexpr int PROGRESS_COLUMN = 29;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-line_watcher watcher = nullptr;
 char line_as_read[LISTED_LINE_LIMIT];
 
 // The progress digits last drawn, and the screen as they left it.
@@ -32,16 +31,16 @@ struct progress_shown {
     int length = 0;
 };
 
-void read_every_line() {
+void read_every_line(reference_tables& tables, const line_watcher& watcher) {
     while (read_next_program_line()) {
         if (watcher) std::memcpy(line_as_read, state.line_buffer + 1, static_cast<size_t>(state.raw_length));
         const int length_as_read = state.raw_length;
         normalise_line();
         trim_line();
-        take_line_number();
+        take_line_number(tables);
         if (state.statement_start != 0) {
             show_progress();
-            split_statements();
+            split_statements(tables);
         }
         if (watcher) watcher(std::string_view(line_as_read, static_cast<size_t>(length_as_read)));
     }
@@ -49,11 +48,11 @@ void read_every_line() {
 
 }  // namespace
 
-void reading_pass() {
+void reading_pass(reference_tables& tables, const line_watcher& watcher) {
     start_line_reader();
     start_expanded_writer();
     try {
-        read_every_line();
+        read_every_line(tables, watcher);
     } catch (const run_end&) {
         // However the run ends, what was handed on so far reaches the file.
         flush_expanded_program();
@@ -62,9 +61,7 @@ void reading_pass() {
     flush_expanded_program();
 }
 
-void watch_lines(line_watcher w) { watcher = w; }
-
-void take_line_number() {
+void take_line_number(reference_tables& tables) {
     const char* b = state.line_buffer;
     state.statement_start = 0;
     int s = 1;
@@ -91,7 +88,7 @@ void take_line_number() {
     if (expanding() && state.previous_line_key >= state.current_line_key) input_program_error(5);
     state.previous_line_key = state.current_line_key;
     if (!state.rest_of_line) state.standing_line_key = state.current_line_key;
-    first_statement(p);
+    first_statement(tables, p);
 }
 
 void set_line_digits(long number) {
