@@ -1,7 +1,7 @@
 #include "html/page_model.hpp"
 
 #include "reader/line_record.hpp"
-#include "shell/run_state.hpp"
+#include "run/run_state.hpp"
 #include "xref/reference_file.hpp"
 #include "xref/reference_table.hpp"
 #include "xref/references.hpp"

@@ -12,9 +12,9 @@
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
 #include "reader/line_record.hpp"
-#include "shell/errors.hpp"
-#include "shell/run_state.hpp"
-#include "shell/work_files.hpp"
+#include "run/errors.hpp"
+#include "run/run_state.hpp"
+#include "run/work_files.hpp"
 #include "xref/reference_table.hpp"
 
 namespace {

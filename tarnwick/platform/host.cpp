@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <iostream>
 
-#include "platform/command_line.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/printer_port.hpp"
+#include "shell/command_line.hpp"
 #include "shell/start_up.hpp"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "reader/line_record.hpp"
 #include "reader/normaliser.hpp"
 #include "reader/statement_scanner.hpp"
-#include "shell/errors.hpp"
-#include "shell/run_end.hpp"
-#include "shell/run_state.hpp"
+#include "run/errors.hpp"
+#include "run/run_end.hpp"
+#include "run/run_state.hpp"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "reader/line_record.hpp"
 #include "reader/normaliser.hpp"
 #include "reader/reading_pass.hpp"
-#include "shell/errors.hpp"
-#include "shell/run_state.hpp"
+#include "run/errors.hpp"
+#include "run/run_state.hpp"
 #include "xref/references.hpp"
 
 namespace {

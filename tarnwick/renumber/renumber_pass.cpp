@@ -11,11 +11,11 @@
 #include "reader/normaliser.hpp"
 #include "reader/reading_pass.hpp"
 #include "reader/statement_scanner.hpp"
-#include "shell/errors.hpp"
-#include "shell/format_check.hpp"
-#include "shell/run_end.hpp"
-#include "shell/run_state.hpp"
-#include "shell/work_files.hpp"
+#include "run/errors.hpp"
+#include "run/format_check.hpp"
+#include "run/run_end.hpp"
+#include "run/run_state.hpp"
+#include "run/work_files.hpp"
 #include "xref/references.hpp"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "platform/files.hpp"
 #include "platform/screen.hpp"
-#include "shell/errors.hpp"
-#include "shell/run_state.hpp"
+#include "run/errors.hpp"
+#include "run/run_state.hpp"
 #include "xref/reference_table.hpp"
 #include "xref/table_sorts.hpp"
 

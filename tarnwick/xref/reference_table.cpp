@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/run_state.hpp"
+#include "run/run_state.hpp"
 
 reference_tables xref;
 

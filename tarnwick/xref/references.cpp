@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "reader/byte_set.hpp"
-#include "shell/errors.hpp"
+#include "run/errors.hpp"
 #include "xref/reference_file.hpp"
 #include "xref/reference_table.hpp"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shell/run_state.hpp"
+#include "run/run_state.hpp"
 
 // One statement of the line with key line_key, as the statement scanner hands
 // it on: the text after the line number (or after the colon that ended the

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "platform/clock.hpp"
-#include "shell/errors.hpp"
-#include "shell/run_state.hpp"
+#include "run/errors.hpp"
+#include "run/run_state.hpp"
 #include "xref/printer.hpp"
 #include "xref/reference_file.hpp"
 #include "xref/reference_table.hpp"

@@ -7,7 +7,7 @@
 
 #include "platform/clock.hpp"
 #include "platform/screen.hpp"
-#include "shell/keys.hpp"
+#include "run/keys.hpp"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "compress/compress_pass.hpp"
 #include "reader_harness.hpp"
-#include "shell/run_end.hpp"
-#include "shell/run_state.hpp"
+#include "run/run_end.hpp"
+#include "run/run_state.hpp"
 #include "xref/reference_table.hpp"
 
 struct compress_options {

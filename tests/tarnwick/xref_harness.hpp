@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/clock.hpp"
-#include "shell/run_end.hpp"
-#include "shell/run_state.hpp"
+#include "run/run_end.hpp"
+#include "run/run_state.hpp"
 #include "tarnwick_harness.hpp"
 #include "xref/printer.hpp"
 #include "xref/reference_file.hpp"

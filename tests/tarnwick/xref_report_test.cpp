@@ -4,7 +4,7 @@
 
 #include <csignal>
 
-#include "shell/errors.hpp"
+#include "run/errors.hpp"
 #include "xref_harness.hpp"
 
 namespace {

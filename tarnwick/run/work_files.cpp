@@ -1,13 +1,13 @@
-#include "shell/work_files.hpp"
+#include "run/work_files.hpp"
 
 #include <string>
 
 #include "platform/files.hpp"
 #include "platform/screen.hpp"
-#include "shell/errors.hpp"
-#include "shell/keys.hpp"
-#include "shell/prompts.hpp"
-#include "shell/run_state.hpp"
+#include "run/errors.hpp"
+#include "run/keys.hpp"
+#include "run/prompts.hpp"
+#include "run/run_state.hpp"
 #include "xref/reference_file.hpp"
 
 namespace {
