@@ -7,11 +7,10 @@
 // interrupt signal ends a program).
 #pragma once
 
+#include "platform/host.hpp"
+
 struct program_page;
 struct reference_tables;
-
-constexpr int EXIT_INPUT_ENDED = 1;
-constexpr int EXIT_INTERRUPTED = 130;
 
 int start_up();
 // Closes every file and the printer, deleting nothing.
