@@ -26,7 +26,7 @@ void read_every_line(reference_tables& tables, const line_watcher& watcher) {
         const int length_as_read = state.raw_length;
         normalise_line();
         trim_line();
-        take_line_number(tables);
+        first_statement(tables, take_line_number());
         if (state.statement_start != 0) {
             show_progress();
             split_statements(tables);
@@ -50,7 +50,7 @@ void reading_pass(reference_tables& tables, const line_watcher& watcher) {
     flush_expanded_program();
 }
 
-void take_line_number(reference_tables& tables) {
+int take_line_number() {
     const char* b = state.line_buffer;
     state.statement_start = 0;
     int s = 1;
@@ -77,5 +77,5 @@ void take_line_number(reference_tables& tables) {
     if (expanding() && state.previous_line_key >= state.current_line_key) input_program_error(5);
     state.previous_line_key = state.current_line_key;
     if (!state.rest_of_line) state.standing_line_key = state.current_line_key;
-    first_statement(tables, p);
+    return p;
 }

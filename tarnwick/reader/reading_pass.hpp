@@ -20,5 +20,6 @@ using line_watcher = std::function<void(std::string_view line_as_read)>;
 void reading_pass(reference_tables& tables, const line_watcher& watcher);
 
 // Takes the line number off the front of the line (or gives the line the
-// number after the previous one) and checks it; then the first statement.
-void take_line_number(reference_tables& tables);
+// number after the previous one) and checks it; returns the position after
+// it, where first_statement() goes on.
+int take_line_number();

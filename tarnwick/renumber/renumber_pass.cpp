@@ -54,7 +54,7 @@ bool take_next_line(reference_tables& tables) {
     normalise_line();
     trim_line();
     tables.line_numbers.count = 0;
-    take_line_number(tables);
+    first_statement(tables, take_line_number());
     return true;
 }
 

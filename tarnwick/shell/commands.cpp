@@ -279,8 +279,9 @@ command_outcome run_command(const command_request& request) {
     printer_use_path(work_dir + "/" + PRINTER_FILE);
     printer_use_plain(request.plain);
     if (request.plain) clock_use_source_date();
-    // The tables are large and of fixed size: allocated once, for every program.
-    auto tables = std::make_unique<reference_tables>();
+    // The tables are large and of fixed size: allocated once for every program,
+    // not cleared (prepare_reference_tables() readies them for each run).
+    auto tables = std::make_unique_for_overwrite<reference_tables>();
     command_outcome outcome;
     for (const std::string& file : request.files) {
         program_run run{request, *tables, work_dir, ""};

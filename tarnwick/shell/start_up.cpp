@@ -79,8 +79,9 @@ void show_processing_line() {
 }
 
 void run() {
-    // The tables are large and of fixed size: allocated once, for the run.
-    auto tables = std::make_unique<reference_tables>();
+    // The tables are large and of fixed size: allocated once for the run, not
+    // cleared (prepare_reference_tables() readies them for a run that uses them).
+    auto tables = std::make_unique_for_overwrite<reference_tables>();
     initialise();
     show_notice_screen();
     main_menu();

@@ -326,12 +326,12 @@ void note_line_number(const run_state& run, line_number_list& noted, int start, 
     noted.uses[noted.count++] = {run.statement_position + start, end - start, number, keyword};
 }
 
-// The line number the statement holds from start to end.
+// The line number the statement holds from start to the scan position.
 void record_line_number(run_state& run, reference_tables& tables, const statement_scan& s, long number,
-                        int start, int end, bool by_erl) {
+                        int start, bool by_erl) {
     if (run.run_mode != 2) return;
     if (run.menu_option == RENUMBER_OPTION || run.menu_option == HTML_OPTION)
-        note_line_number(run, tables.line_numbers, start, end, number, by_erl ? "ERL" : s.keyword);
+        note_line_number(run, tables.line_numbers, start, s.position, number, by_erl ? "ERL" : s.keyword);
     if (run.menu_option == RENUMBER_OPTION) return;
     auto key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
     if (by_erl) tables.named_by_erl[key + 32768] = true;
@@ -379,7 +379,7 @@ void scan_line_numbers(run_state& run, reference_tables& tables, statement_scan&
             long number;
             int start = s.position;
             s.position = read_line_number(s, start, number);
-            record_line_number(run, tables, s, number, start, s.position, s.after_erl);
+            record_line_number(run, tables, s, number, start, s.after_erl);
         } else if (s.text[s.position] == '.') {
             ++s.position;
         } else {
@@ -411,7 +411,7 @@ void scan_number(run_state& run, reference_tables& tables, statement_scan& s) {
     if (s.text[start] != '&' && compared_with_erl(s, s.position) && run.menu_option != RENUMBER_OPTION) {
         long number;
         if (read_line_number(s, start, number) == s.position)
-            record_line_number(run, tables, s, number, start, s.position, true);
+            record_line_number(run, tables, s, number, start, true);
     }
     s.number_end = s.position;
 }
