@@ -11,6 +11,7 @@
 #include "statements/block_stack.hpp"
 #include "statements/dispatch.hpp"
 #include "statements/handlers.hpp"
+#include "writer_fixture.hpp"
 
 namespace {
 
@@ -295,19 +296,11 @@ TEST(CaseBlocks, ThousandsOfUnclosedBlocks) {
 // A run driven statement by statement, for block records that only other
 // constructs push.
 struct direct_run {
-    temp_dir dir;
-    std::string console;
-    std::unique_ptr<run_state> run = std::make_unique<run_state>();
+    writer_fixture writer;
+    run_state* run = writer.run.get();
+    const std::string& console = writer.console;
 
-    direct_run() {
-        host_reset_drives(dir.path);
-        console_use_memory(&console, "");
-        current_directory(run->startup_directory, sizeof run->startup_directory);
-        run->switch_b = true;
-        setup_buffers(*run);
-        run->output_file = file_create("OUT.BAS");
-        advance_line_counter(*run);
-    }
+    direct_run() { run->switch_b = true; }
     void line(const std::string& text) {
         char buffer[LINE_CAPACITY];
         std::snprintf(buffer, sizeof buffer, "%s", text.c_str());
@@ -318,12 +311,9 @@ struct direct_run {
             translate_plain_line(*run, buffer, static_cast<int>(std::strlen(buffer)));
     }
     std::string finish() {
-        complete_output(*run);
-        file_deliver(run->output_file);
-        run->output_file = NO_FILE;
-        free_statement_records(*run);
-        console_use_host();
-        return read_file(dir.file("OUT.BAS"));
+        std::string output = writer.close();
+        console_flush();
+        return output;
     }
 };
 

@@ -12,6 +12,7 @@
 #include "harness.hpp"
 #include "statements/block_stack.hpp"
 #include "statements/handlers.hpp"
+#include "writer_fixture.hpp"
 
 namespace {
 
@@ -219,27 +220,13 @@ TEST(DoLoops, ExitsOutsideAnyLoopAreReportedAtOnce) {
 // The handlers driven directly, with another construct's record placed on the
 // block stack by hand.
 struct loop_fixture {
-    temp_dir dir;
-    std::unique_ptr<run_state> run = std::make_unique<run_state>();
-    std::string console;
+    writer_fixture writer;
+    run_state* run = writer.run.get();
 
-    loop_fixture() {
-        host_reset_drives(dir.path);
-        console_use_memory(&console, "");
-        run->switch_b = true;
-        setup_buffers(*run);
-        std::strcpy(run->startup_directory, "C:\\");
-        run->output_file = file_create("OUT.BAS");
-        advance_line_counter(*run);
-    }
-    ~loop_fixture() {
-        file_close(run->output_file);  // a test that never closed the output
-        free_statement_records(*run);
-        console_use_host();
-    }
+    loop_fixture() { run->switch_b = true; }
     const std::string& shown() {
         console_flush();
-        return console;
+        return writer.console;
     }
     void line(int32_t number) { run->source_line = number; }
     // Handlers edit the text in place, in a buffer as large as the driver's.
@@ -252,10 +239,7 @@ struct loop_fixture {
     // are filled in when that line is written.
     std::string close() {
         emit_fixed_line(*run, "END");
-        complete_output(*run);
-        file_deliver(run->output_file);
-        run->output_file = NO_FILE;
-        return read_file(dir.file("OUT.BAS"));
+        return writer.close();
     }
 };
 
