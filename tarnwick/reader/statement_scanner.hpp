@@ -13,7 +13,8 @@ struct reference_tables;
 // error 2.
 void first_statement(reference_tables& tables, int p);
 void split_statements(reference_tables& tables);
-// Hands on statement_text: numbered, listed and written in expand and compress
-// runs, and entered in the tables in the cross references. colon_ended: a
-// colon ended the statement, so the next one of the line gets the next number.
+// Hands on statement_text: its references collected into the tables in every
+// run but expand, and the statement numbered, listed and written in expand and
+// compress runs. colon_ended: a colon ended the statement, so the next one of
+// the line gets the next number.
 void hand_on(reference_tables& tables, bool colon_ended);
