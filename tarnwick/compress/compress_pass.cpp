@@ -8,15 +8,15 @@
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
 #include "platform/screen.hpp"
+#include "reader/line_progress.hpp"
 #include "reader/line_reader.hpp"
 #include "reader/line_record.hpp"
 #include "reader/normaliser.hpp"
-#include "reader/reading_pass.hpp"
-#include "shell/errors.hpp"
-#include "shell/format_check.hpp"
-#include "shell/run_end.hpp"
-#include "shell/run_state.hpp"
-#include "shell/work_files.hpp"
+#include "run/errors.hpp"
+#include "run/format_check.hpp"
+#include "run/run_end.hpp"
+#include "run/run_state.hpp"
+#include "run/work_files.hpp"
 #include "xref/printer.hpp"
 #include "xref/reference_table.hpp"
 
@@ -31,7 +31,6 @@ struct compress_walk {
 };
 
 compress_walk walk;
-int16_t sorted_keys[TABLE_SLOTS];
 
 bool at_most_blank(char c) {
     return static_cast<unsigned char>(c) <= ' ';
@@ -87,7 +86,7 @@ int take_line_digits() {
     return p;
 }
 
-void compress_line() {
+void compress_line(const reference_tables& tables) {
     int p = take_line_digits();
     bool is_referenced = referenced(state.current_line_key);
     while (p <= state.content_end && at_most_blank(state.line_buffer[p])) ++p;
@@ -103,31 +102,31 @@ void compress_line() {
         if (length == 0) input_program_error(3);
         // A statement joined onto a line that ERL is compared with would report
         // that line's number when it fails.
-        if (is_referenced && xref.named_by_erl[state.current_line_key + 32768]) flush_after = true;
+        if (is_referenced && tables.named_by_erl[state.current_line_key + 32768]) flush_after = true;
     }
     place_text(state.line_digits, state.line_digits_length, text, length, may_join, flush_after,
                state.remove_unreferenced && !is_referenced);
 }
 
-void compress_every_line() {
+void compress_every_line(const reference_tables& tables) {
     while (read_next_program_line()) {
         state.content_end = state.raw_length;
         trim_line();
-        compress_line();
+        compress_line(tables);
     }
     write_output_line();
 }
 
 }  // namespace
 
-std::span<const int16_t> referenced_line_keys() {
-    size_t count = 0;
-    for (int slot = 1; slot <= xref.slots_used; ++slot)
-        if (xref.slots[slot].key != EMPTY_KEY) sorted_keys[count++] = xref.slots[slot].key;
-    return {sorted_keys, count};
+std::vector<int16_t> referenced_line_keys(const reference_tables& tables) {
+    std::vector<int16_t> keys;
+    for (int slot = 1; slot <= tables.slots_used; ++slot)
+        if (tables.slots[slot].key != EMPTY_KEY) keys.push_back(tables.slots[slot].key);
+    return keys;
 }
 
-void compress_pass(std::span<const int16_t> referenced_keys) {
+void compress_pass(const reference_tables& tables, std::span<const int16_t> referenced_keys) {
     walk = compress_walk{referenced_keys, 0, EMPTY_KEY};
     start_compressed_output();
     open_expanded_program();
@@ -137,7 +136,7 @@ void compress_pass(std::span<const int16_t> referenced_keys) {
     screen_show_cursor(false);
     screen_print("PROCESSING LINE NUMBER =                ");
     try {
-        compress_every_line();
+        compress_every_line(tables);
     } catch (const run_end&) {
         // However the run ends, the lines written out so far reach the file.
         flush_compressed_program();

@@ -7,8 +7,8 @@
 
 #include "platform/files.hpp"
 #include "reader/line_record.hpp"
-#include "shell/errors.hpp"
-#include "shell/run_state.hpp"
+#include "run/errors.hpp"
+#include "run/run_state.hpp"
 #include "xref/printer.hpp"
 
 namespace {

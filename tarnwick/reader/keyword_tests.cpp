@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "reader/line_record.hpp"
-#include "shell/format_check.hpp"
-#include "shell/run_state.hpp"
+#include "run/format_check.hpp"
+#include "run/run_state.hpp"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "reader/detokenizer.hpp"
 #include "reader/line_breaks.hpp"
 #include "reader/line_record.hpp"
-#include "shell/errors.hpp"
-#include "shell/format_check.hpp"
-#include "shell/run_end.hpp"
-#include "shell/run_state.hpp"
+#include "run/errors.hpp"
+#include "run/format_check.hpp"
+#include "run/run_end.hpp"
+#include "run/run_state.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The limits of the line and statement fields of the run state
-// (shell/run_state.hpp) and the line numbers they hold.
+// (run/run_state.hpp) and the line numbers they hold.
 #pragma once
 
-#include "shell/run_state.hpp"
+#include "run/run_state.hpp"
 
 constexpr int QUOTE_CLOSE_LIMIT = 253; // longest line that may get a closing quote
 constexpr long MAX_LINE_NUMBER = 65529;

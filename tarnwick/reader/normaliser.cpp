@@ -7,7 +7,7 @@
 #include "reader/byte_set.hpp"
 #include "reader/keyword_tests.hpp"
 #include "reader/line_record.hpp"
-#include "shell/errors.hpp"
+#include "run/errors.hpp"
 
 namespace {
 

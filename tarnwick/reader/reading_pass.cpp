@@ -1,47 +1,35 @@
 #include "reader/reading_pass.hpp"
 
-#include <charconv>
 #include <cstring>
 
-#include "platform/screen.hpp"
 #include "reader/expanded_writer.hpp"
+#include "reader/line_progress.hpp"
 #include "reader/line_reader.hpp"
 #include "reader/line_record.hpp"
 #include "reader/normaliser.hpp"
 #include "reader/statement_scanner.hpp"
-#include "shell/errors.hpp"
-#include "shell/run_end.hpp"
-#include "shell/run_state.hpp"
+#include "run/errors.hpp"
+#include "run/run_end.hpp"
+#include "run/run_state.hpp"
 
 namespace {
 
 constexpr int MAX_LINE_DIGITS = 5;
-constexpr int PROGRESS_ROW = 25;
-constexpr int PROGRESS_COLUMN = 29;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-line_watcher watcher = nullptr;
 char line_as_read[LISTED_LINE_LIMIT];
 
-// The progress digits last drawn, and the screen as they left it.
-struct progress_shown {
-    long changes = -1;
-    unsigned char attr = 0;
-    char digits[sizeof state.line_digits];
-    int length = 0;
-};
-
-void read_every_line() {
+void read_every_line(reference_tables& tables, const line_watcher& watcher) {
     while (read_next_program_line()) {
         if (watcher) std::memcpy(line_as_read, state.line_buffer + 1, static_cast<size_t>(state.raw_length));
         const int length_as_read = state.raw_length;
         normalise_line();
         trim_line();
-        take_line_number();
+        first_statement(tables, take_line_number());
         if (state.statement_start != 0) {
             show_progress();
-            split_statements();
+            split_statements(tables);
         }
         if (watcher) watcher(std::string_view(line_as_read, static_cast<size_t>(length_as_read)));
     }
@@ -49,11 +37,11 @@ void read_every_line() {
 
 }  // namespace
 
-void reading_pass() {
+void reading_pass(reference_tables& tables, const line_watcher& watcher) {
     start_line_reader();
     start_expanded_writer();
     try {
-        read_every_line();
+        read_every_line(tables, watcher);
     } catch (const run_end&) {
         // However the run ends, what was handed on so far reaches the file.
         flush_expanded_program();
@@ -62,9 +50,7 @@ void reading_pass() {
     flush_expanded_program();
 }
 
-void watch_lines(line_watcher w) { watcher = w; }
-
-void take_line_number() {
+int take_line_number() {
     const char* b = state.line_buffer;
     state.statement_start = 0;
     int s = 1;
@@ -91,30 +77,5 @@ void take_line_number() {
     if (expanding() && state.previous_line_key >= state.current_line_key) input_program_error(5);
     state.previous_line_key = state.current_line_key;
     if (!state.rest_of_line) state.standing_line_key = state.current_line_key;
-    first_statement(p);
-}
-
-void set_line_digits(long number) {
-    char* end = std::to_chars(state.line_digits, state.line_digits + sizeof state.line_digits, number).ptr;
-    state.line_digits_length = static_cast<int>(end - state.line_digits);
-}
-
-void show_progress() {
-    // A line is shown when it is read and again after each of its statements:
-    // digits that stand on the screen untouched since they were drawn are not
-    // drawn again.
-    static progress_shown shown;
-    const int length = state.line_digits_length;
-    // The whole field is compared and kept: a fixed size costs least, and a
-    // stale byte behind the digits can only cause one more drawing.
-    if (shown.changes == screen.changes && shown.attr == screen.attr && shown.length == length &&
-        std::memcmp(shown.digits, state.line_digits, sizeof shown.digits) == 0)
-        return;
-    screen_locate(PROGRESS_ROW, PROGRESS_COLUMN);
-    screen_show_cursor(false);
-    screen_print(std::string_view(state.line_digits, static_cast<size_t>(length)));
-    shown.changes = screen.changes;
-    shown.attr = screen.attr;
-    std::memcpy(shown.digits, state.line_digits, sizeof shown.digits);
-    shown.length = length;
+    return p;
 }

@@ -7,11 +7,11 @@
 #include "reader/byte_set.hpp"
 #include "reader/expanded_writer.hpp"
 #include "reader/keyword_tests.hpp"
+#include "reader/line_progress.hpp"
 #include "reader/line_record.hpp"
 #include "reader/normaliser.hpp"
-#include "reader/reading_pass.hpp"
-#include "shell/errors.hpp"
-#include "shell/run_state.hpp"
+#include "run/errors.hpp"
+#include "run/run_state.hpp"
 #include "xref/references.hpp"
 
 namespace {
@@ -39,10 +39,10 @@ void take_statement(int from, int to) {
 }
 
 // The rest of the line as read, trailing blanks and all, is one statement.
-void hand_on_rest(int from) {
+void hand_on_rest(reference_tables& tables, int from) {
     state.statement_start = 0;
     take_statement(from, state.raw_length);
-    hand_on(false);
+    hand_on(tables, false);
 }
 
 // Whether a DATA statement at the start of the line takes the rest of it:
@@ -74,7 +74,7 @@ void number_next_statement() {
 
 }  // namespace
 
-void first_statement(int p) {
+void first_statement(reference_tables& tables, int p) {
     char* b = state.line_buffer;
     for (;;) {
         while (p <= state.content_end && at_most_blank(b[p])) ++p;
@@ -86,10 +86,10 @@ void first_statement(int p) {
     char c = b[p];
     if (c == '\'' || (c == 'R' && rem_test(p)) || (c == 'I' && if_test(p)) ||
         (c == 'D' && data_test(p) && data_takes_rest(p)))
-        hand_on_rest(p);
+        hand_on_rest(tables, p);
 }
 
-void split_statements() {
+void split_statements(reference_tables& tables) {
     const char* b = state.line_buffer;
     const int e = state.content_end;
     int s = state.statement_start;
@@ -114,7 +114,7 @@ void split_statements() {
         } else if (c == ':') {
             if (p > s) {
                 take_statement(s, p - 1);
-                hand_on(true);
+                hand_on(tables, true);
             }
             s = p + 1;
             while (s <= e && at_most_blank(b[s])) ++s;
@@ -126,12 +126,12 @@ void split_statements() {
         }
     }
     take_statement(s, e);
-    hand_on(false);
+    hand_on(tables, false);
 }
 
-void hand_on(bool colon_ended) {
+void hand_on(reference_tables& tables, bool colon_ended) {
     if (state.run_mode != 1)
-        collect_references(state, state.statement_text, state.statement_length, state.current_line_key);
+        collect_references(state, tables, state.statement_text, state.statement_length, state.current_line_key);
     if (expanding()) {
         // Numbers past the last line number fit neither the key nor the interpreter.
         if (state.current_line_key + LINE_KEY_OFFSET > MAX_LINE_NUMBER) input_program_error(1);

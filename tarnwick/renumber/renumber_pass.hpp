@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+struct reference_tables;
+
 struct renumber_settings {
     long start = 10;
     long step = 10;
@@ -30,15 +32,14 @@ struct renumber_report {
     std::string refusal;
 };
 
-extern renumber_report renumbered;
-
 // The file the renumbered program is written to, on the work drive.
 inline const char RENUMBERED_FILE[] = "RENUMBER.BAS";
 
 // The input program is open as after the format check; returns when the
 // renumbered program is complete, ends the run on an input-program error or a
-// refusal.
-void renumber_pass(const renumber_settings& settings);
+// refusal. The collector finds the line numbers with the tables' reserved
+// words and notes them in the tables; what the run found goes to the report.
+void renumber_pass(reference_tables& tables, const renumber_settings& settings, renumber_report& report);
 
 // The line a renumbered line number stood for, after renumber_pass.
 long old_line_number(long new_number);

@@ -1,6 +1,7 @@
 #include "shell/commands.hpp"
 
 #include <cerrno>
+#include <memory>
 
 #include "html/page_model.hpp"
 #include "html/page_writer.hpp"
@@ -10,12 +11,13 @@
 #include "platform/work_directory.hpp"
 #include "reader/line_record.hpp"
 #include "renumber/renumber_pass.hpp"
-#include "shell/errors.hpp"
-#include "shell/format_check.hpp"
+#include "run/errors.hpp"
+#include "run/format_check.hpp"
+#include "run/prompts.hpp"
+#include "run/run_end.hpp"
+#include "run/run_state.hpp"
+#include "run/work_files.hpp"
 #include "shell/menu.hpp"
-#include "shell/prompts.hpp"
-#include "shell/run_end.hpp"
-#include "shell/run_state.hpp"
 #include "shell/start_up.hpp"
 #include "xref/reference_file.hpp"
 #include "xref/reference_table.hpp"
@@ -46,11 +48,13 @@ const char* result_file(int menu_option) {
 // through its renumbered copy, whose line numbers the messages turn back.
 struct program_run {
     const command_request& request;
+    reference_tables& tables;  // the command's, prepared afresh for each run
     std::string work_dir;
     std::string path;
     bool renumbered_copy = false;
     // The program file is tokenized: its lines have no place in it but their number.
     bool tokenized = false;
+    renumber_report renumbered = {};  // what renumbering the program found
 };
 
 // "PATH:PLACE: line N: ", PLACE being where an editor finds line N: the line
@@ -138,10 +142,10 @@ command_outcome input_program_fault(const program_run& run) {
 command_outcome outcome_of(const program_run& run, run_end_kind ending) {
     if (ending == END_FILE_FAILED) return file_failure();
     if (state.logic_error_code != 0) return input_program_fault(run);
-    if (renumbered.refused_line >= 0) {
+    if (run.renumbered.refused_line >= 0) {
         program_run named = run;
         named.renumbered_copy = true;  // the line named is found through the table
-        return program_fault(named, renumbered.refused_line, renumbered.refusal);
+        return program_fault(named, run.renumbered.refused_line, run.renumbered.refusal);
     }
     return program_fault(run, line_met(), state.stop_text.empty() ? "RUN ENDED" : state.stop_text);
 }
@@ -160,7 +164,7 @@ void answer_menu(const program_run& run, int menu_option, int run_mode) {
     state.run_mode = run_mode;
     state.remove_unreferenced = run.request.remove_unreferenced;
     if (menu_option >= 2 && menu_option <= 4) prepare_printer();
-    prepare_reference_tables(state.run_mode);
+    prepare_reference_tables(run.tables, state.run_mode);
 }
 
 // Opens the program the option reads; an outcome other than done when it cannot.
@@ -174,17 +178,18 @@ command_outcome open_program(program_run& run, const std::string& input) {
 }
 
 // One run of an option on input; state.input_file_spec is the name the run
-// shows (the renumbered copy is read under the program's own name).
-command_outcome run_option(program_run& run, int menu_option, const std::string& input,
-                           int run_mode) {
+// shows (the renumbered copy is read under the program's own name). page: the
+// html run's, nullptr for every other option.
+command_outcome run_option(program_run& run, int menu_option, const std::string& input, int run_mode,
+                           program_page* page) {
     try {
         answer_menu(run, menu_option, run_mode);
         command_outcome opened = open_program(run, input);
         if (opened.status != COMMAND_DONE) return opened;
         if (menu_option == RENUMBER_OPTION)
-            renumber_pass(run.request.renumbering);
+            renumber_pass(run.tables, run.request.renumbering, run.renumbered);
         else
-            process_program();
+            process_program(run.tables, page);
     } catch (const run_end& end) {
         return outcome_of(run, end.kind);
     }
@@ -194,7 +199,7 @@ command_outcome run_option(program_run& run, int menu_option, const std::string&
 // The undefined line numbers the renumbering left, as warnings before the outcome.
 command_outcome with_warnings(const program_run& run, command_outcome outcome) {
     std::string warnings;
-    for (const auto& u : renumbered.undefined)
+    for (const auto& u : run.renumbered.undefined)
         warnings += place_of(run, u.line, program_file_line(u.line)) + "undefined line " +
                     std::to_string(u.number) + "\n";
     if (!warnings.empty() && outcome.message.empty()) warnings.pop_back();
@@ -203,16 +208,16 @@ command_outcome with_warnings(const program_run& run, command_outcome outcome) {
 }
 
 command_outcome run_option(program_run& run, int menu_option, const std::string& input) {
-    return run_option(run, menu_option, input, run_mode_of(menu_option));
+    return run_option(run, menu_option, input, run_mode_of(menu_option), nullptr);
 }
 
 // The html run's three collections, one pass each; the last writes the page.
 command_outcome make_page(program_run& run) {
-    start_page(run.path);
+    program_page page;
+    start_page(page, run.path);
     command_outcome outcome;
     for (int run_mode = 2; run_mode <= 4 && outcome.status == COMMAND_DONE; ++run_mode)
-        outcome = run_option(run, HTML_OPTION, run.path, run_mode);
-    end_page();
+        outcome = run_option(run, HTML_OPTION, run.path, run_mode, &page);
     return outcome;
 }
 
@@ -229,7 +234,7 @@ std::string renumber_advice(const program_run& failed) {
     trial.renumber_first = true;
     trial.renumbering = renumber_settings{};
     for (int tries = 0; tries < MOST_TRIES; ++tries) {
-        program_run run{trial, failed.work_dir, failed.path};
+        program_run run{trial, failed.tables, failed.work_dir, failed.path};
         if (process_file(run).status == COMMAND_DONE) {
             long step = trial.renumbering.step;
             return std::string(" (statements numbered one apart run into this line: --renumber") +
@@ -246,7 +251,6 @@ std::string renumber_advice(const program_run& failed) {
 }
 
 command_outcome process_file(program_run& run) {
-    renumbered = renumber_report{};
     if (run.request.menu_option != RENUMBER_OPTION && !run.request.renumber_first) {
         command_outcome outcome = run.request.menu_option == HTML_OPTION
                                       ? make_page(run)
@@ -275,9 +279,12 @@ command_outcome run_command(const command_request& request) {
     printer_use_path(work_dir + "/" + PRINTER_FILE);
     printer_use_plain(request.plain);
     if (request.plain) clock_use_source_date();
+    // The tables are large and of fixed size: allocated once for every program,
+    // not cleared (prepare_reference_tables() readies them for each run).
+    auto tables = std::make_unique_for_overwrite<reference_tables>();
     command_outcome outcome;
     for (const std::string& file : request.files) {
-        program_run run{request, work_dir, ""};
+        program_run run{request, *tables, work_dir, ""};
         outcome = find_program_file(file, run.path) == 0 ? process_file(run) : file_failure();
         if (outcome.status != COMMAND_DONE) break;
     }

@@ -4,9 +4,9 @@
 
 #include "platform/printer_port.hpp"
 #include "platform/screen.hpp"
-#include "shell/keys.hpp"
-#include "shell/run_end.hpp"
-#include "shell/run_state.hpp"
+#include "run/keys.hpp"
+#include "run/run_end.hpp"
+#include "run/run_state.hpp"
 #include "xref/printer.hpp"
 
 namespace {

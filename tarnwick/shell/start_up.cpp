@@ -1,5 +1,7 @@
 #include "shell/start_up.hpp"
 
+#include <memory>
+
 #include "compress/compress_pass.hpp"
 #include "html/page_model.hpp"
 #include "html/page_writer.hpp"
@@ -8,20 +10,17 @@
 #include "platform/printer_port.hpp"
 #include "platform/screen.hpp"
 #include "reader/reading_pass.hpp"
-#include "shell/keys.hpp"
+#include "run/keys.hpp"
+#include "run/prompts.hpp"
+#include "run/run_end.hpp"
+#include "run/run_state.hpp"
+#include "run/work_files.hpp"
 #include "shell/menu.hpp"
-#include "shell/prompts.hpp"
-#include "shell/run_end.hpp"
-#include "shell/run_state.hpp"
-#include "shell/work_files.hpp"
 #include "xref/printer.hpp"
 #include "xref/reference_file.hpp"
 #include "xref/reference_table.hpp"
 #include "xref/reports.hpp"
 #include "xref/table_sorts.hpp"
-
-void end_run() { throw run_end{END_AT_EXIT_PROMPT}; }
-void halt_run() { throw run_end{END_HALT}; }
 
 namespace {
 
@@ -67,7 +66,7 @@ void create_work_file() {
             break;
         default:
             state.activity_text = "CREATING LINE NUMBER FILE";
-            create_xref_file();
+            create_xref_file(open_reference_file);
             break;
     }
 }
@@ -80,12 +79,15 @@ void show_processing_line() {
 }
 
 void run() {
+    // The tables are large and of fixed size: allocated once for the run, not
+    // cleared (prepare_reference_tables() readies them for a run that uses them).
+    auto tables = std::make_unique_for_overwrite<reference_tables>();
     initialise();
     show_notice_screen();
     main_menu();
-    prepare_reference_tables(state.run_mode);
+    prepare_reference_tables(*tables, state.run_mode);
     choose_input_program();
-    process_program();
+    process_program(*tables, nullptr);
     end_run();
 }
 
@@ -102,37 +104,40 @@ run_end_kind ending_of(Part part) {
 
 }  // namespace
 
-void process_program() {
+void process_program(reference_tables& tables, program_page* page) {
     create_work_file();
     show_processing_line();
-    const bool page_lines = state.menu_option == HTML_OPTION && state.run_mode == 2;
-    watch_lines(page_lines ? take_page_line : nullptr);
-    reading_pass();
-    run_summary();
+    line_watcher watcher;
+    if (state.menu_option == HTML_OPTION && state.run_mode == 2)
+        watcher = [page, &tables](std::string_view line_as_read) {
+            take_page_line(*page, tables.line_numbers, line_as_read);
+        };
+    reading_pass(tables, watcher);
+    run_summary(tables, page);
     // The compress pass sends its listing itself and leaves the printer as it is;
     // the html run writes its page once its last pass has collected.
     if (state.menu_option == 5)
-        compress_pass(referenced_line_keys());
+        compress_pass(tables, referenced_line_keys(tables));
     else if (state.menu_option == HTML_OPTION && state.run_mode == 4)
-        write_page();
+        write_page(*page, tables.reserved);
     else if (state.menu_option != HTML_OPTION)
         printer_reset();
 }
 
-void run_summary() {
+void run_summary(reference_tables& tables, program_page* page) {
     screen_clear();
     if (state.run_mode == 2) {
-        sort_line_number_table();
+        sort_line_number_table(tables);
         if (state.menu_option == HTML_OPTION)
-            take_page_index();
+            take_page_index(*page, tables);
         else if (state.menu_option != 5)
-            print_line_number_report();
+            print_line_number_report(tables);
     } else if (state.run_mode >= 3) {
-        if (state.run_mode == 3) sort_data_name_table();
+        if (state.run_mode == 3) sort_data_name_table(tables);
         if (state.menu_option == HTML_OPTION)
-            take_page_index();
+            take_page_index(*page, tables);
         else
-            print_name_report();
+            print_name_report(tables);
     }
     screen_newline();
     state.finish_time = clock_time_of_day();

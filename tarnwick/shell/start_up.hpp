@@ -7,8 +7,10 @@
 // interrupt signal ends a program).
 #pragma once
 
-constexpr int EXIT_INPUT_ENDED = 1;
-constexpr int EXIT_INTERRUPTED = 130;
+#include "platform/host.hpp"
+
+struct program_page;
+struct reference_tables;
 
 int start_up();
 // Closes every file and the printer, deleting nothing.
@@ -17,9 +19,11 @@ void close_everything();
 void initialise();
 // The run of the chosen option from the open input program on: the work file,
 // the reading pass, the summary, the report or the compress pass, the printer
-// reset. The menu run and the commands share it.
-void process_program();
+// reset. The menu run and the commands share it; the face that runs it owns
+// the tables (prepared for the run mode) and, in the html run, the page
+// (nullptr in every other run).
+void process_program(reference_tables& tables, program_page* page);
 // Ends the run (run_end.hpp says how every run ends).
 void exit_prompt();
 // The start and finish times and the SUCCESSFULLY PROCESSED line.
-void run_summary();
+void run_summary(reference_tables& tables, program_page* page);

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "platform/clock.hpp"
-#include "shell/errors.hpp"
-#include "shell/run_state.hpp"
+#include "run/errors.hpp"
+#include "run/run_state.hpp"
 #include "xref/printer.hpp"
 #include "xref/reference_file.hpp"
 #include "xref/reference_table.hpp"
@@ -51,7 +51,7 @@ const char* const CLOSING_NOTE[] = {
     "",
 };
 
-void print_heading(const report_heading& heading) {
+void print_heading(reference_tables& tables, const report_heading& heading) {
     print_guarded(NEW_SHEET, PLACE_PAGE_HEADING);
     std::string program = "PROGRAM : " + state.input_file_spec;
     if (clock_has_time()) program += std::string(75, ' ') + clock_date() + " @ " + clock_time_of_day();
@@ -61,14 +61,14 @@ void print_heading(const report_heading& heading) {
     print_guarded("", PLACE_PAGE_HEADING);
     print_guarded(heading.first_column_line, PLACE_PAGE_HEADING);
     print_guarded(heading.column_line, PLACE_PAGE_HEADING);
-    xref.page_line_count = HEADING_LINES;
+    tables.page_line_count = HEADING_LINES;
 }
 
-void print_page_heading() {
+void print_page_heading(reference_tables& tables) {
     if (state.run_mode == 2) {
-        print_line_number_heading();
+        print_line_number_heading(tables);
     } else {
-        print_name_heading();
+        print_name_heading(tables);
     }
 }
 
@@ -98,8 +98,8 @@ const line_digits& digits_of_line(long number) {
 // The rows of references, refs_per_row to a row at columns 20, 28, ...; the
 // first row goes behind what the line holds already. A row is built in place
 // over blanks: a report prints millions of these numbers.
-void print_references(std::string_view first) {
-    const reference_buffer& buffer = xref.buffer;
+void print_references(reference_tables& tables, std::string_view first) {
+    const reference_buffer& buffer = tables.buffer;
     char row[ROW_CAPACITY];
     size_t length = first.copy(row, ROW_CAPACITY);
     long k = 0;
@@ -116,46 +116,46 @@ void print_references(std::string_view first) {
             length = column + 2 + static_cast<size_t>(digits.length);
         }
         print_guarded(std::string_view(row, length), PLACE_ENTRY_REFERENCES);
-        xref.page_line_count += 2;
+        tables.page_line_count += 2;
         length = 0;
     } while (k < buffer.count);
 }
 
 }  // namespace
 
-void print_line_number_heading() { print_heading(LINE_NUMBER_HEADING); }
+void print_line_number_heading(reference_tables& tables) { print_heading(tables, LINE_NUMBER_HEADING); }
 
-void print_name_heading() {
-    print_heading(state.run_mode == 3 ? DATA_NAME_HEADING : RESERVED_WORD_HEADING);
+void print_name_heading(reference_tables& tables) {
+    print_heading(tables, state.run_mode == 3 ? DATA_NAME_HEADING : RESERVED_WORD_HEADING);
 }
 
-void print_entry(int slot) {
-    const reference_slot& entry = xref.slots[slot];
-    gather_entry_lines(entry.key, entry.entry_slot);
-    if (xref.page_line_count > state.page_length) print_page_heading();
+void print_entry(reference_tables& tables, int slot) {
+    const reference_slot& entry = tables.slots[slot];
+    gather_entry_lines(tables, entry.key, entry.entry_slot);
+    if (tables.page_line_count > state.page_length) print_page_heading(tables);
     print_guarded("", PLACE_ENTRY_REFERENCES);
     if (state.run_mode == 2) {
-        print_references(line_number_text(entry.key));
+        print_references(tables, line_number_text(entry.key));
         return;
     }
-    print_guarded(xref.names[slot], PLACE_ENTRY_NAME);
-    xref.page_line_count += 1;
-    print_references("");
+    print_guarded(tables.names[slot], PLACE_ENTRY_NAME);
+    tables.page_line_count += 1;
+    print_references(tables, "");
 }
 
-void for_each_report_entry(void (*take)(int slot)) {
-    for (int slot = 1; slot <= xref.slots_used; ++slot)
-        if (state.run_mode == 2 ? xref.slots[slot].key != EMPTY_KEY : xref.names[slot][0] != '\0')
+void for_each_report_entry(const reference_tables& tables, const std::function<void(int slot)>& take) {
+    for (int slot = 1; slot <= tables.slots_used; ++slot)
+        if (state.run_mode == 2 ? tables.slots[slot].key != EMPTY_KEY : tables.names[slot][0] != '\0')
             take(slot);
 }
 
-void print_line_number_report() {
-    print_line_number_heading();
-    for_each_report_entry(print_entry);
+void print_line_number_report(reference_tables& tables) {
+    print_line_number_heading(tables);
+    for_each_report_entry(tables, [&tables](int slot) { print_entry(tables, slot); });
     for (const char* line : CLOSING_NOTE) print_guarded(line, PLACE_CLOSING_NOTE);
 }
 
-void print_name_report() {
-    print_name_heading();
-    for_each_report_entry(print_entry);
+void print_name_report(reference_tables& tables) {
+    print_name_heading(tables);
+    for_each_report_entry(tables, [&tables](int slot) { print_entry(tables, slot); });
 }

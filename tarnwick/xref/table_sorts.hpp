@@ -6,6 +6,6 @@
 
 #include "xref/reference_table.hpp"
 
-void sort_line_number_table();
-void sort_data_name_table();
+void sort_line_number_table(reference_tables& tables);
+void sort_data_name_table(reference_tables& tables);
 void sort_line_keys(int16_t* lines, long count);

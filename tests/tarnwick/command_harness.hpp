@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line.hpp"
+#include "shell/command_line.hpp"
 
 // The working directory for the commands run in this process, as a shell's.
 struct working_directory {

@@ -16,12 +16,12 @@
 #include <sstream>
 #include <thread>
 
+#include "command_harness.hpp"
 #include "corpus.hpp"
 #include "live_process.hpp"
 #include "platform/clock.hpp"
-#include "command_harness.hpp"
 #include "reader_harness.hpp"
-#include "shell/errors.hpp"
+#include "run/errors.hpp"
 
 namespace {
 

@@ -6,14 +6,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "compress/compress_pass.hpp"
 #include "reader_harness.hpp"
-#include "shell/run_end.hpp"
-#include "shell/run_state.hpp"
+#include "run/run_end.hpp"
+#include "run/run_state.hpp"
 #include "xref/reference_table.hpp"
 
 struct compress_options {
@@ -71,12 +72,13 @@ inline compress_run run_compress_file(const std::string& tempfile,
     state.run_mode = 2;
     state.remove_unreferenced = options.remove_unreferenced;
     state.listing_wanted = options.listing_wanted;
-    prepare_reference_tables(2);
+    auto tables = std::make_unique<reference_tables>();
+    prepare_reference_tables(*tables, 2);
     std::vector<int16_t> keys;
     for (long n : referenced) keys.push_back(static_cast<int16_t>(n - 32767));
     compress_run result;
     try {
-        compress_pass(keys);
+        compress_pass(*tables, keys);
     } catch (const run_end& end) {
         result.ending = end.kind;
     }

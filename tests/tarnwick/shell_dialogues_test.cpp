@@ -2,9 +2,9 @@
 // is easier to check than through a whole run.
 #include <gtest/gtest.h>
 
-#include "shell/errors.hpp"
-#include "shell/run_end.hpp"
-#include "shell/run_state.hpp"
+#include "run/errors.hpp"
+#include "run/run_end.hpp"
+#include "run/run_state.hpp"
 #include "tarnwick_harness.hpp"
 #include "xref/printer.hpp"
 

@@ -3,13 +3,14 @@
 // each line handed to collect_references as the statement scanner hands them on.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/clock.hpp"
-#include "shell/run_end.hpp"
-#include "shell/run_state.hpp"
+#include "run/run_end.hpp"
+#include "run/run_state.hpp"
 #include "tarnwick_harness.hpp"
 #include "xref/printer.hpp"
 #include "xref/reference_file.hpp"
@@ -29,6 +30,8 @@ constexpr int16_t line_key(long number) { return static_cast<int16_t>(number - 3
 struct xref_session {
     temp_dir dir;
     std::string frames;
+    std::unique_ptr<reference_tables> owned_tables = std::make_unique<reference_tables>();
+    reference_tables& tables = *owned_tables;
 
     // A run of the given option up to the end of the reading pass, with the
     // date and time fixed at 03-04-2024 @ 05:06:07.
@@ -46,7 +49,7 @@ struct xref_session {
         state.activity_text = "CREATING LINE NUMBER FILE";
         state.printer_prepared = true;
         printer_set_width(CONDENSED_WIDTH);
-        prepare_reference_tables(state.run_mode);
+        prepare_reference_tables(tables, state.run_mode);
         if (option != 5) open_reference_file();
     }
     ~xref_session() {
@@ -61,20 +64,20 @@ struct xref_session {
         return ending([&] {
             for (const auto& line : lines)
                 for (const auto& statement : line.statements)
-                    collect_references(state, statement.data(), static_cast<int>(statement.size()),
+                    collect_references(state, tables, statement.data(), static_cast<int>(statement.size()),
                                        line_key(line.number));
         });
     }
 
     // The run summary's sort and report for the run mode.
     int report() {
-        return ending([] {
+        return ending([this] {
             if (state.run_mode == 2) {
-                sort_line_number_table();
-                print_line_number_report();
+                sort_line_number_table(tables);
+                print_line_number_report(tables);
             } else {
-                if (state.run_mode == 3) sort_data_name_table();
-                print_name_report();
+                if (state.run_mode == 3) sort_data_name_table(tables);
+                print_name_report(tables);
             }
         });
     }
@@ -101,12 +104,12 @@ struct xref_session {
     // The entries of the table in slot order: (line number or name, ref_count).
     std::vector<std::pair<std::string, long>> entries() const {
         std::vector<std::pair<std::string, long>> found;
-        for (int slot = 1; slot <= xref.slots_used; ++slot) {
-            const reference_slot& s = xref.slots[slot];
+        for (int slot = 1; slot <= tables.slots_used; ++slot) {
+            const reference_slot& s = tables.slots[slot];
             if (state.run_mode == 2 && s.key != EMPTY_KEY)
                 found.emplace_back(std::to_string(s.key + 32767), s.ref_count);
-            if (state.run_mode != 2 && xref.names[slot][0] != '\0')
-                found.emplace_back(xref.names[slot], s.ref_count);
+            if (state.run_mode != 2 && tables.names[slot][0] != '\0')
+                found.emplace_back(tables.names[slot], s.ref_count);
         }
         return found;
     }

@@ -1,14 +1,14 @@
-#include "shell/prompts.hpp"
+#include "run/prompts.hpp"
 
 #include <vector>
 
 #include "platform/files.hpp"
 #include "platform/screen.hpp"
-#include "shell/errors.hpp"
-#include "shell/format_check.hpp"
-#include "shell/keys.hpp"
-#include "shell/run_end.hpp"
-#include "shell/run_state.hpp"
+#include "run/errors.hpp"
+#include "run/format_check.hpp"
+#include "run/keys.hpp"
+#include "run/run_end.hpp"
+#include "run/run_state.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "shell/format_check.hpp"
+#include "run/format_check.hpp"
 
 #include "platform/files.hpp"
 #include "platform/screen.hpp"
-#include "shell/run_state.hpp"
+#include "run/run_state.hpp"
 
 int check_program_format() {
     state.reader_status = 0;

@@ -1,4 +1,4 @@
-#include "shell/run_state.hpp"
+#include "run/run_state.hpp"
 
 run_state state;
 

@@ -1,9 +1,9 @@
-#include "shell/errors.hpp"
+#include "run/errors.hpp"
 
 #include "platform/screen.hpp"
-#include "shell/keys.hpp"
-#include "shell/run_end.hpp"
-#include "shell/run_state.hpp"
+#include "run/keys.hpp"
+#include "run/run_end.hpp"
+#include "run/run_state.hpp"
 
 namespace {
 

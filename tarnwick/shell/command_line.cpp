@@ -1,13 +1,12 @@
-#include "platform/command_line.hpp"
-
+#include "shell/command_line.hpp"
 
 #include <csignal>
 #include <iostream>
 
 #include "platform/console.hpp"
 #include "platform/keyboard.hpp"
+#include "run/run_state.hpp"
 #include "shell/commands.hpp"
-#include "shell/run_state.hpp"
 
 namespace {
 

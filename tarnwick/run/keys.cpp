@@ -1,11 +1,11 @@
-#include "shell/keys.hpp"
+#include "run/keys.hpp"
 
 #include "platform/console.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/line_input.hpp"
 #include "platform/screen.hpp"
-#include "shell/run_end.hpp"
-#include "shell/run_state.hpp"
+#include "run/run_end.hpp"
+#include "run/run_state.hpp"
 
 namespace {
 

@@ -1,14 +1,13 @@
-#include "shell/work_files.hpp"
+#include "run/work_files.hpp"
 
 #include <string>
 
 #include "platform/files.hpp"
 #include "platform/screen.hpp"
-#include "shell/errors.hpp"
-#include "shell/keys.hpp"
-#include "shell/prompts.hpp"
-#include "shell/run_state.hpp"
-#include "xref/reference_file.hpp"
+#include "run/errors.hpp"
+#include "run/keys.hpp"
+#include "run/prompts.hpp"
+#include "run/run_state.hpp"
 
 namespace {
 
@@ -76,7 +75,7 @@ void create_temp_file() {
     }
 }
 
-void create_xref_file() {
+void create_xref_file(void (*open_file)()) {
     remember_work_prompt();
     for (;;) {
         clear_work_prompt();
@@ -84,7 +83,7 @@ void create_xref_file() {
         show_work_prompt(XREF_FILE_NAME);
         state.xref_drive = ask_drive_key();
         delete_old_xref_file();
-        open_reference_file();
+        open_file();
         if (state.error_text.empty()) return;
     }
 }

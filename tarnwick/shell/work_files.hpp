@@ -1,9 +1,0 @@
-// The work files the shell creates: the output file (TEMPFILE.BAS, or
-// TEMPCOMP.BAS for the compress pass) as file 2, and LINENOS.XRF as file 3.
-#pragma once
-
-// Drive prompt and creation of output_file_name (activity_text set by the caller).
-void create_temp_file();
-// Drive prompt, deletion of an old LINENOS.XRF and its opening
-// (xref/reference_file.hpp).
-void create_xref_file();
