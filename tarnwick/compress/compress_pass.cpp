@@ -53,7 +53,7 @@ bool referenced(int16_t key) {
 void open_expanded_program() {
     file_close_all();
     while (int error = file_open_input(INPUT_FILE, state.output_drive + "TEMPFILE.BAS"))
-        read_failure(error);
+        read_failure(state, error);
     state.format_byte = FORMAT_TEXT_LIMIT;  // read as a text program
     start_line_reader();
 }
@@ -61,7 +61,7 @@ void open_expanded_program() {
 void create_compressed_program() {
     state.output_file_name = "TEMPCOMP.BAS";
     state.activity_text = "COMPRESSING PROGRAM";
-    create_temp_file();
+    create_temp_file(state);
 }
 
 // The line number at the front of the line: its digits as they stand, shown
@@ -76,13 +76,13 @@ int take_line_digits() {
     long number = 0;
     for (; p <= state.content_end && is_digit(b[p]); ++p)
         if (p - s < MAX_LINE_DIGITS) number = number * 10 + (b[p] - '0');
-    if (p == s || p - s > MAX_LINE_DIGITS) input_program_error(1);
-    if (number > MAX_LINE_NUMBER) input_program_error(1);
+    if (p == s || p - s > MAX_LINE_DIGITS) input_program_error(state, 1);
+    if (number > MAX_LINE_NUMBER) input_program_error(state, 1);
     std::memcpy(state.line_digits, b + s, static_cast<size_t>(p - s));
     state.line_digits_length = p - s;
     show_progress();
     state.current_line_key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
-    if (walk.previous_key >= state.current_line_key) input_program_error(5);
+    if (walk.previous_key >= state.current_line_key) input_program_error(state, 5);
     walk.previous_key = state.current_line_key;
     return p;
 }
@@ -91,7 +91,7 @@ void compress_line() {
     int p = take_line_digits();
     bool is_referenced = referenced(state.current_line_key);
     while (p <= state.content_end && at_most_blank(state.line_buffer[p])) ++p;
-    if (p > state.content_end) input_program_error(2);
+    if (p > state.content_end) input_program_error(state, 2);
     char* text = state.line_buffer + p;
     int length = state.content_end - p + 1;
     treatment t = choose_treatment(text, length, is_referenced);
@@ -100,7 +100,7 @@ void compress_line() {
     if (t == TREAT_COMPRESS) {
         may_join = !is_referenced;
         length = compress_statement(text, length, flush_after);
-        if (length == 0) input_program_error(3);
+        if (length == 0) input_program_error(state, 3);
         // A statement joined onto a line that ERL is compared with would report
         // that line's number when it fails.
         if (is_referenced && xref.named_by_erl[state.current_line_key + 32768]) flush_after = true;

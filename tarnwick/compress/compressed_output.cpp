@@ -76,7 +76,7 @@ void flush_compressed_program() {
         if (error == 0) return;
         // Esc in the dialogue ends the run with this block given up, so that the
         // flush on the way out does not ask again.
-        write_failure(error, "COMPRESSED PROGRAM");
+        write_failure(state, error, "COMPRESSED PROGRAM");
         out.block_length = pending;
     }
 }

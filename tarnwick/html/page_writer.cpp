@@ -31,7 +31,7 @@ void write_out(std::string& out) {
     for (size_t at = 0; at < out.size();) {
         std::string_view piece = std::string_view(out).substr(at);
         if (int error = file_write_text(OUTPUT_FILE, piece)) {
-            write_failure(error, "PAGE");
+            write_failure(state, error, "PAGE");
             continue;
         }
         at += piece.size();
@@ -380,7 +380,7 @@ void write_page() {
     page_layout layout = lay_out_page();
     state.output_file_name = PAGE_FILE;
     state.activity_text = "WRITING PAGE";
-    create_temp_file();
+    create_temp_file(state);
     std::string out;
     out.reserve(2 * WRITE_BLOCK);
     add_heading(out, layout);

@@ -36,7 +36,7 @@ void number_statement() {
     const bool blank_fits = n + 1 + state.statement_length <= STATEMENT_LIMIT;
     const char first = state.statement_length > 0 ? state.statement_text[0] : ' ';
     if (!blank_fits && (n + state.statement_length > STATEMENT_LIMIT || (first >= '0' && first <= '9')))
-        input_program_error(STATEMENT_TOO_LONG_ERROR, std::atol(std::string(state.line_digits, n).c_str()));
+        input_program_error(state, STATEMENT_TOO_LONG_ERROR, std::atol(std::string(state.line_digits, n).c_str()));
     // The statement moves up behind the number, in place.
     const int front = n + (blank_fits ? 1 : 0);
     std::memmove(state.statement_text + front, state.statement_text, static_cast<size_t>(state.statement_length));
@@ -67,7 +67,7 @@ void flush_expanded_program() {
         if (error == 0) return;
         // Esc in the dialogue ends the run with this block given up, so that the
         // flush on the way out does not ask again.
-        write_failure(error, "EXPANDED PROGRAM");
+        write_failure(state, error, "EXPANDED PROGRAM");
         block.length = pending;
     }
 }

@@ -39,7 +39,7 @@ bool byte_ready() {
     if (input.ended) return false;
     int count = 0;
     while (int error = file_read_block(INPUT_FILE, input.bytes, INPUT_BLOCK_SIZE, count))
-        read_failure(error);
+        read_failure(state, error);
     input.length = count;
     input.position = 0;
     input.ended = count == 0;
@@ -57,12 +57,12 @@ long fill_from_input(void*, unsigned char* buffer, long size) {
     int count = 0;
     while (int error = file_read_block(INPUT_FILE, reinterpret_cast<char*>(buffer),
                                        static_cast<int>(size), count))
-        read_failure(error);
+        read_failure(state, error);
     return count;
 }
 
 void open_tokenized_program() {
-    while (int error = file_open_input(INPUT_FILE, state.input_file_spec)) read_failure(error);
+    while (int error = file_open_input(INPUT_FILE, state.input_file_spec)) read_failure(state, error);
     start_detokenizer(tokenized, byte_source{fill_from_input, nullptr});
 }
 
@@ -86,11 +86,11 @@ void read_tokenized_line() {
     state.reader_status = next_tokenized_line(tokenized, state.line_buffer + 1, state.raw_length);
     if (state.reader_status != READER_FAILED) return;
     if (tokenized.failure == DETOKENIZER_UNNAMED_CODE)
-        input_program_error(UNNAMED_CODE_ERROR, tokenized.line_number);
+        input_program_error(state, UNNAMED_CODE_ERROR, tokenized.line_number);
     if (tokenized.failure == DETOKENIZER_CONTROL_BYTE)
-        input_program_error(CONTROL_BYTE_ERROR, tokenized.line_number);
+        input_program_error(state, CONTROL_BYTE_ERROR, tokenized.line_number);
     if (tokenized.failure == DETOKENIZER_KEYWORD_NAME)
-        input_program_error(KEYWORD_NAME_ERROR, tokenized.line_number);
+        input_program_error(state, KEYWORD_NAME_ERROR, tokenized.line_number);
     tokenized_line_too_long();
 }
 

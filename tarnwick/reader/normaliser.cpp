@@ -125,7 +125,7 @@ void normalise_line() {
                 p = q + 1;
                 continue;
             }
-            if (state.raw_length > QUOTE_CLOSE_LIMIT) input_program_error(4);
+            if (state.raw_length > QUOTE_CLOSE_LIMIT) input_program_error(state, 4);
             b[++state.raw_length] = '"';
             break;
         }
@@ -164,6 +164,6 @@ void normalise_line() {
 void trim_line() {
     int e = state.content_end;
     while (e >= 1 && state.line_buffer[e] == ' ') --e;
-    if (e == 0) input_program_error(3);
+    if (e == 0) input_program_error(state, 3);
     state.content_end = e;
 }

@@ -73,12 +73,12 @@ void take_line_number() {
     long number = 0;
     for (; p <= state.content_end && is_digit(b[p]); ++p)
         if (p - s < MAX_LINE_DIGITS) number = number * 10 + (b[p] - '0');
-    if (p - s > MAX_LINE_DIGITS) input_program_error(1);
+    if (p - s > MAX_LINE_DIGITS) input_program_error(state, 1);
     if (p == s) {
         number = state.previous_line_key + LINE_KEY_OFFSET + 1;
         if (number == 0) number = 1;
     }
-    if (number > MAX_LINE_NUMBER) input_program_error(1);
+    if (number > MAX_LINE_NUMBER) input_program_error(state, 1);
     // Written from its value: no leading zeros, as in the expanded program.
     // Digits that have none are taken as they stand.
     if (p > s && b[s] != '0') {
@@ -88,7 +88,7 @@ void take_line_number() {
         set_line_digits(number);
     }
     state.current_line_key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
-    if (expanding() && state.previous_line_key >= state.current_line_key) input_program_error(5);
+    if (expanding() && state.previous_line_key >= state.current_line_key) input_program_error(state, 5);
     state.previous_line_key = state.current_line_key;
     if (!state.rest_of_line) state.standing_line_key = state.current_line_key;
     first_statement(p);

@@ -78,7 +78,7 @@ void first_statement(int p) {
     char* b = state.line_buffer;
     for (;;) {
         while (p <= state.content_end && at_most_blank(b[p])) ++p;
-        if (p > state.content_end) input_program_error(2);
+        if (p > state.content_end) input_program_error(state, 2);
         state.statement_start = p;
         if (b[p] != ':') break;
         b[p] = ' ';  // leading colons are dropped
@@ -134,7 +134,7 @@ void hand_on(bool colon_ended) {
         collect_references(state, state.statement_text, state.statement_length, state.current_line_key);
     if (expanding()) {
         // Numbers past the last line number fit neither the key nor the interpreter.
-        if (state.current_line_key + LINE_KEY_OFFSET > MAX_LINE_NUMBER) input_program_error(1);
+        if (state.current_line_key + LINE_KEY_OFFSET > MAX_LINE_NUMBER) input_program_error(state, 1);
         number_statement();
         if (state.menu_option != 5 && state.listing_wanted) list_statement();
         write_statement();

@@ -40,7 +40,7 @@ raw_line raw;
 void read_from_start() {
     file_close(INPUT_FILE);
     if (state.format_byte <= FORMAT_TEXT_LIMIT)
-        while (int error = file_open_input(INPUT_FILE, state.input_file_spec)) read_failure(error);
+        while (int error = file_open_input(INPUT_FILE, state.input_file_spec)) read_failure(state, error);
     state.previous_line_key = EMPTY_KEY;
     state.reader_status = READER_LINE_DELIVERED;
     start_line_reader();
@@ -75,7 +75,7 @@ void take_line_numbers() {
     long last = -1;
     while (take_next_line()) {
         long n = current_line_number();
-        if (n <= last) input_program_error(5);
+        if (n <= last) input_program_error(state, 5);
         new_number_of[n] = static_cast<int32_t>(n);
         file_line_of[n] = static_cast<int32_t>(state.file_line);
         last = n;
@@ -142,7 +142,7 @@ void write_renumbered_line() {
 void write_renumbered_program() {
     state.output_file_name = RENUMBERED_FILE;
     state.activity_text = "RENUMBERING PROGRAM";
-    create_temp_file();
+    create_temp_file(state);
     start_expanded_writer();
     try {
         while (take_next_line()) {

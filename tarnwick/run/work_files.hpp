@@ -2,8 +2,10 @@
 // TEMPCOMP.BAS for the compress pass) as file 2, and LINENOS.XRF as file 3.
 #pragma once
 
+struct run_state;
+
 // Drive prompt and creation of output_file_name (activity_text set by the caller).
-void create_temp_file();
+void create_temp_file(run_state& run);
 // Drive prompt, deletion of an old LINENOS.XRF and its opening
 // (xref/reference_file.hpp).
-void create_xref_file();
+void create_xref_file(run_state& run);

@@ -123,7 +123,7 @@ command_outcome step_too_small(const program_run& run, const std::string& text) 
 
 command_outcome input_program_fault(const program_run& run) {
     int code = state.logic_error_code;
-    std::string text = "error " + std::to_string(code) + ": " + input_program_error_text();
+    std::string text = "error " + std::to_string(code) + ": " + input_program_error_text(state);
     if (run.renumbered_copy && code == 5) return step_too_small(run, text);
     std::string digits = line_digits_met();
     if (!digits.empty())
@@ -166,7 +166,7 @@ void answer_menu(const program_run& run, int menu_option, int run_mode) {
 // Opens the program the option reads; an outcome other than done when it cannot.
 command_outcome open_program(program_run& run, const std::string& input) {
     state.input_file_spec = input;
-    if (open_input_program() != 0) return file_failure();
+    if (open_input_program(state) != 0) return file_failure();
     if (!run.renumbered_copy) run.tokenized = stored_tokenized(state.format_byte);
     if (state.reader_status == 0)
         return {COMMAND_FILE_FAILED, "tarnwick: " + printable_name(input) + ": " + NOT_A_PROGRAM_TEXT};

@@ -109,7 +109,7 @@ void main_menu() {
         state.menu_prompt_row = screen.row;
         state.menu_prompt_col = screen.col;
         screen_print(MENU_PROMPT);
-        alarm();
+        alarm(state);
         flush_type_ahead();
         std::string key = wait_key();
         if (is_extended(key)) {

@@ -52,9 +52,9 @@ namespace {
 
 void choose_input_program() {
     do {
-        ask_program_name();
-        ask_input_drive();
-    } while (!confirm_input_file());
+        ask_program_name(state);
+        ask_input_drive(state);
+    } while (!confirm_input_file(state));
 }
 
 void create_work_file() {
@@ -63,11 +63,11 @@ void create_work_file() {
         case 5:
             state.output_file_name = "TEMPFILE.BAS";
             state.activity_text = state.menu_option == 1 ? "EXPANDING PROGRAM" : "COMPRESSING PROGRAM";
-            create_temp_file();
+            create_temp_file(state);
             break;
         default:
             state.activity_text = "CREATING LINE NUMBER FILE";
-            create_xref_file();
+            create_xref_file(state);
             break;
     }
 }
@@ -122,13 +122,13 @@ void process_program() {
 void run_summary() {
     screen_clear();
     if (state.run_mode == 2) {
-        sort_line_number_table();
+        sort_line_number_table(state);
         if (state.menu_option == HTML_OPTION)
             take_page_index();
         else if (state.menu_option != 5)
             print_line_number_report();
     } else if (state.run_mode >= 3) {
-        if (state.run_mode == 3) sort_data_name_table();
+        if (state.run_mode == 3) sort_data_name_table(state);
         if (state.menu_option == HTML_OPTION)
             take_page_index();
         else

@@ -68,10 +68,10 @@ int16_t get_key(const unsigned char* bytes) {
 // action pending_file_action names.
 void record_failure(int error) {
     if (state.pending_file_action != WRITING_RECORD && state.pending_file_action != READING_RECORD)
-        program_trap("PROGRAM TRAP REACHED - RANDOM IO ROUTINES");
+        program_trap(state, "PROGRAM TRAP REACHED - RANDOM IO ROUTINES");
     int row = screen.row, col = screen.col;
-    lookup_error_text(error);
-    retry_dialogue("INPUT/OUTPUT ERROR ON FILE :" + state.xref_drive + XREF_FILE_NAME + " : " +
+    lookup_error_text(state, error);
+    retry_dialogue(state, "INPUT/OUTPUT ERROR ON FILE :" + state.xref_drive + XREF_FILE_NAME + " : " +
                        state.error_text,
                    RETRY_RECORD);
     screen_colour(7, 0);
@@ -171,8 +171,8 @@ void open_reference_file() {
     int error = file_open_random(XREF_FILE, state.xref_drive + XREF_FILE_NAME, RECORD_LENGTH);
     if (error == 0) return;
     int row = screen.row, col = screen.col;
-    lookup_error_text(error);
-    retry_dialogue(state.activity_text + " OPEN ON " + XREF_FILE_NAME + " FAILED. " +
+    lookup_error_text(state, error);
+    retry_dialogue(state, state.activity_text + " OPEN ON " + XREF_FILE_NAME + " FAILED. " +
                        state.error_text,
                    RETRY_OPEN);
     clear_status_lines();

@@ -286,7 +286,7 @@ int line_number_slot(int16_t key) {
     int16_t& known = xref.slot_of_key[key + 32768];
     if (known != 0) return known;
     int slot = xref.slots[1].key == EMPTY_KEY ? 1 : xref.slots_used + 1;
-    if (slot > TABLE_SLOTS) input_program_error(6);
+    if (slot > TABLE_SLOTS) input_program_error(state, 6);
     xref.slots_used = slot;
     known = static_cast<int16_t>(slot);
     return slot;
@@ -302,7 +302,7 @@ int data_name_slot(std::string_view word) {
         }
         if (word == name) return slot;
     }
-    input_program_error(6);
+    input_program_error(state, 6);
 }
 
 // Counts the statement's line as one more referencing the entry in the slot

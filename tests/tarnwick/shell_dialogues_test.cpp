@@ -34,7 +34,7 @@ TEST(ShellErrors, LookupGivesTheOperatorTextOrTheNumber) {
         {25, "BASIC ERROR  25"}, {56, "BASIC ERROR  56"}, {76, "BASIC ERROR  76"},
     };
     for (const auto& [number, text] : cases) {
-        lookup_error_text(number);
+        lookup_error_text(state, number);
         EXPECT_EQ(state.error_text, text);
     }
     EXPECT_EQ(basic_number(53), " 53 ");
@@ -45,7 +45,7 @@ TEST(ShellErrors, WriteFailureShowsItsLinesAndRetriesWithTheScreenRestored) {
     std::string frames;
     int how = run_dialogue("X", frames, [] {
         screen_locate(10, 7);
-        write_failure(61, "EXPANDED PROGRAM");
+        write_failure(state, 61, "EXPANDED PROGRAM");
     });
     EXPECT_EQ(how, -1);
     frame f = transcript_frames(frames).back();
@@ -61,18 +61,18 @@ TEST(ShellErrors, WriteFailureShowsItsLinesAndRetriesWithTheScreenRestored) {
 
 TEST(ShellErrors, EscInARetryDialogueEndsAtTheExitPrompt) {
     std::string frames;
-    EXPECT_EQ(run_dialogue("\x1b", frames, [] { read_failure(57); }), END_AT_EXIT_PROMPT);
+    EXPECT_EQ(run_dialogue("\x1b", frames, [] { read_failure(state, 57); }), END_AT_EXIT_PROMPT);
     EXPECT_EQ(row_of(transcript_frames(frames).back(), 25),
               "READ ON BASIC PROGRAM FAILED. DEVICE I/O ERROR");
 }
 
 TEST(ShellErrors, InputProgramErrorAndTrapEndTheRun) {
     std::string frames;
-    EXPECT_EQ(run_dialogue("", frames, [] { input_program_error(5); }), END_AT_EXIT_PROMPT);
+    EXPECT_EQ(run_dialogue("", frames, [] { input_program_error(state, 5); }), END_AT_EXIT_PROMPT);
     EXPECT_EQ(state.logic_error_code, 5);
     EXPECT_EQ(screen_row_text(2), "error - check logic or data");
     EXPECT_EQ(screen_row_text(4), "CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER");
-    EXPECT_EQ(run_dialogue("", frames, [] { program_trap(); }), END_HALT);
+    EXPECT_EQ(run_dialogue("", frames, [] { program_trap(state); }), END_HALT);
     EXPECT_EQ(screen_row_text(2), "PROGRAM TRAP REACHED");
 }
 

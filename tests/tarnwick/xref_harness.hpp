@@ -70,10 +70,10 @@ struct xref_session {
     int report() {
         return ending([] {
             if (state.run_mode == 2) {
-                sort_line_number_table();
+                sort_line_number_table(state);
                 print_line_number_report();
             } else {
-                if (state.run_mode == 3) sort_data_name_table();
+                if (state.run_mode == 3) sort_data_name_table(state);
                 print_name_report();
             }
         });

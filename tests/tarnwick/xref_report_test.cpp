@@ -159,7 +159,7 @@ TEST(XrefReport, ANameOf255CharactersIsBrokenAtTheLineWidth) {
 TEST(XrefReport, AFailingPrinterInAnEntryIsReportedNotLost) {
     xref_session session(2, "\x1b");
     session.collect({{10, {"GOTO 20"}}});
-    sort_line_number_table();
+    sort_line_number_table(state);
     print_line_number_heading();
     finish_printing();
     std::string heading = read_file(session.dir.file("LPT1.PRN"));
