@@ -14,8 +14,6 @@
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/printer_port.hpp"
-#include "shell/command_line.hpp"
-#include "shell/start_up.hpp"
 
 namespace {
 
@@ -35,7 +33,7 @@ const char HELP_TEXT[] =
     "input ended, 130 Ctrl-C; commands 0 done, 1 a program error, 2 a file error.\n";
 const char MORE_TEXT[] = "More: man tarnwick\n";
 
-void show_help() { std::cout << HELP_TEXT << "\n" << COMMANDS_HELP << MORE_TEXT; }
+void show_help(const char* commands_help) { std::cout << HELP_TEXT << "\n" << commands_help << MORE_TEXT; }
 
 bool starts_with(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -105,7 +103,7 @@ host_options parse_host_options(const std::vector<std::string>& args) {
     return options;
 }
 
-int tarnwick_main(int argc, char** argv) {
+int tarnwick_main(int argc, char** argv, const host_runs& runs) {
     open_missing_standard_files();
     ignore_write_signals();
     host_options options = parse_host_options(std::vector<std::string>(argv + 1, argv + argc));
@@ -114,14 +112,14 @@ int tarnwick_main(int argc, char** argv) {
         return BAD_USAGE;
     }
     if (options.help) {
-        show_help();
+        show_help(runs.commands_help);
         return 0;
     }
     if (options.version) {
         std::cout << VERSION_TEXT;
         return 0;
     }
-    if (!options.command.empty()) return command_main(options.command);
+    if (!options.command.empty()) return runs.command_run(options.command);
     std::error_code ec;
     drives_reset(std::filesystem::current_path(ec).string());
     for (const auto& [letter, dir] : options.drives)
@@ -129,7 +127,7 @@ int tarnwick_main(int argc, char** argv) {
     printer_use_path(options.printer_path.empty() ? "LPT1.PRN" : options.printer_path);
     console_open(STDOUT_FILENO);
     keyboard_open(STDIN_FILENO);
-    int status = start_up();
+    int status = runs.menu_run();
     console_close();
     if (int error = console_error()) {
         std::cerr << "tarnwick: screen output failed: " << std::strerror(error) << std::endl;

@@ -18,4 +18,17 @@ struct host_options {
 
 host_options parse_host_options(const std::vector<std::string>& args);
 
-int tarnwick_main(int argc, char** argv);
+// The exit statuses of a menu run beyond 0 (every end of a run).
+constexpr int EXIT_INPUT_ENDED = 1;   // the keyboard input ended while the program waited
+constexpr int EXIT_INTERRUPTED = 130;  // Ctrl-C at the terminal
+
+// What the host runs, filled in by the program's entry: the menu run, one
+// command's job, and the commands' summary for --help. The host sets up the
+// console, keyboard, drives and printer around them.
+struct host_runs {
+    int (*menu_run)();
+    int (*command_run)(const std::vector<std::string>& args);
+    const char* commands_help;
+};
+
+int tarnwick_main(int argc, char** argv, const host_runs& runs);

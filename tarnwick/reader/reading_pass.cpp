@@ -1,10 +1,9 @@
 #include "reader/reading_pass.hpp"
 
-#include <charconv>
 #include <cstring>
 
-#include "platform/screen.hpp"
 #include "reader/expanded_writer.hpp"
+#include "reader/line_progress.hpp"
 #include "reader/line_reader.hpp"
 #include "reader/line_record.hpp"
 #include "reader/normaliser.hpp"
@@ -16,21 +15,11 @@
 namespace {
 
 constexpr int MAX_LINE_DIGITS = 5;
-constexpr int PROGRESS_ROW = 25;
-constexpr int PROGRESS_COLUMN = 29;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 line_watcher watcher = nullptr;
 char line_as_read[LISTED_LINE_LIMIT];
-
-// The progress digits last drawn, and the screen as they left it.
-struct progress_shown {
-    long changes = -1;
-    unsigned char attr = 0;
-    char digits[sizeof state.line_digits];
-    int length = 0;
-};
 
 void read_every_line() {
     while (read_next_program_line()) {
@@ -92,29 +81,4 @@ void take_line_number() {
     state.previous_line_key = state.current_line_key;
     if (!state.rest_of_line) state.standing_line_key = state.current_line_key;
     first_statement(p);
-}
-
-void set_line_digits(long number) {
-    char* end = std::to_chars(state.line_digits, state.line_digits + sizeof state.line_digits, number).ptr;
-    state.line_digits_length = static_cast<int>(end - state.line_digits);
-}
-
-void show_progress() {
-    // A line is shown when it is read and again after each of its statements:
-    // digits that stand on the screen untouched since they were drawn are not
-    // drawn again.
-    static progress_shown shown;
-    const int length = state.line_digits_length;
-    // The whole field is compared and kept: a fixed size costs least, and a
-    // stale byte behind the digits can only cause one more drawing.
-    if (shown.changes == screen.changes && shown.attr == screen.attr && shown.length == length &&
-        std::memcmp(shown.digits, state.line_digits, sizeof shown.digits) == 0)
-        return;
-    screen_locate(PROGRESS_ROW, PROGRESS_COLUMN);
-    screen_show_cursor(false);
-    screen_print(std::string_view(state.line_digits, static_cast<size_t>(length)));
-    shown.changes = screen.changes;
-    shown.attr = screen.attr;
-    std::memcpy(shown.digits, state.line_digits, sizeof shown.digits);
-    shown.length = length;
 }

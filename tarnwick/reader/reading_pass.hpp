@@ -18,8 +18,3 @@ void watch_lines(line_watcher watcher);
 // Takes the line number off the front of the line (or gives the line the
 // number after the previous one) and checks it; then the first statement.
 void take_line_number();
-// line_digits (and their length) become the digits of number, without
-// leading zeros.
-void set_line_digits(long number);
-// line_digits at row 25, column 29, behind "PROCESSING LINE NUMBER =".
-void show_progress();

@@ -16,5 +16,5 @@ struct run_end {
 };
 
 // Ends the run at the exit prompt.
-[[noreturn]] void end_run();
-[[noreturn]] void halt_run();
+[[noreturn]] inline void end_run() { throw run_end{END_AT_EXIT_PROMPT}; }
+[[noreturn]] inline void halt_run() { throw run_end{END_HALT}; }

@@ -8,7 +8,6 @@
 #include "run/keys.hpp"
 #include "run/prompts.hpp"
 #include "run/run_state.hpp"
-#include "xref/reference_file.hpp"
 
 namespace {
 
@@ -76,7 +75,7 @@ void create_temp_file(run_state& run) {
     }
 }
 
-void create_xref_file(run_state& run) {
+void create_xref_file(run_state& run, void (*open_file)()) {
     remember_work_prompt(run);
     for (;;) {
         clear_work_prompt(run);
@@ -84,7 +83,7 @@ void create_xref_file(run_state& run) {
         show_work_prompt(run, XREF_FILE_NAME);
         run.xref_drive = ask_drive_key(run);
         delete_old_xref_file(run);
-        open_reference_file();
+        open_file();
         if (run.error_text.empty()) return;
     }
 }

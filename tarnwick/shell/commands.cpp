@@ -15,6 +15,7 @@
 #include "run/prompts.hpp"
 #include "run/run_end.hpp"
 #include "run/run_state.hpp"
+#include "run/work_files.hpp"
 #include "shell/menu.hpp"
 #include "shell/start_up.hpp"
 #include "xref/reference_file.hpp"

@@ -20,9 +20,6 @@
 #include "xref/reports.hpp"
 #include "xref/table_sorts.hpp"
 
-void end_run() { throw run_end{END_AT_EXIT_PROMPT}; }
-void halt_run() { throw run_end{END_HALT}; }
-
 namespace {
 
 // The PC's block cursor: scan lines 0 to 7 of a colour adapter (this host never
@@ -67,7 +64,7 @@ void create_work_file() {
             break;
         default:
             state.activity_text = "CREATING LINE NUMBER FILE";
-            create_xref_file(state);
+            create_xref_file(state, open_reference_file);
             break;
     }
 }

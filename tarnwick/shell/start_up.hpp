@@ -7,8 +7,8 @@
 // interrupt signal ends a program).
 #pragma once
 
-constexpr int EXIT_INPUT_ENDED = 1;
-constexpr int EXIT_INTERRUPTED = 130;
+#include "platform/host.hpp"
+
 
 int start_up();
 // Closes every file and the printer, deleting nothing.

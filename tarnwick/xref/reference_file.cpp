@@ -8,6 +8,7 @@
 #include "platform/screen.hpp"
 #include "run/errors.hpp"
 #include "run/run_state.hpp"
+#include "run/work_files.hpp"
 #include "xref/reference_table.hpp"
 #include "xref/table_sorts.hpp"
 

@@ -7,8 +7,6 @@
 
 #include <cstdint>
 
-inline const char XREF_FILE_NAME[] = "LINENOS.XRF";
-
 // Opens drive + LINENOS.XRF as random file 3 with 4-byte records, once per
 // run. After a failure and its dialogue error_text is left non-empty, so that
 // the caller asks for the drive again.

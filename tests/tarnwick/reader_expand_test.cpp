@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "reader/line_progress.hpp"
 #include "reader/line_record.hpp"
 #include "reader/reading_pass.hpp"
 #include "reader_harness.hpp"
