@@ -146,7 +146,7 @@ void compress_pass(std::span<const int16_t> referenced_keys) {
     flush_compressed_program();
     // The printer holds the last listing lines back; a failure sending them is
     // reported here, as the run ends without the printer reset.
-    finish_printing();
+    finish_printing(state);
     state.finish_time = clock_time_of_day();
     screen_newline();
     screen_print_line("COMPRESS PROCESSING FINISHED AT : " + state.finish_time);

@@ -64,7 +64,7 @@ void write_output_line() {
     out.output_length = 0;
     if (!state.listing_wanted) return;
     flush_compressed_program();
-    print_guarded(printed, PLACE_COMPRESSED_LISTING);
+    print_guarded(state, printed, PLACE_COMPRESSED_LISTING);
 }
 
 void flush_compressed_program() {

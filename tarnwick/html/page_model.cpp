@@ -22,13 +22,13 @@ bool page_has_line(long n) {
 
 void end_page() { page = program_page{}; }
 
-void take_page_line(std::string_view line_as_read) {
+void take_page_line(const run_state& run, std::string_view line_as_read) {
     const auto& uses = line_numbers_used;
     size_t blanks = 0;
     while (blanks < line_as_read.size() && static_cast<unsigned char>(line_as_read[blanks]) <= ' ')
         ++blanks;
     const bool numbered = blanks < line_as_read.size() && line_as_read[blanks] >= '0' && line_as_read[blanks] <= '9';
-    const long number = state.current_line_key + LINE_KEY_OFFSET;
+    const long number = run.current_line_key + LINE_KEY_OFFSET;
     int32_t& row = page.row_of[static_cast<size_t>(number)];
     if (row == NO_ROW) row = static_cast<int32_t>(page.lines.size());
     page.lines.push_back({number, numbered,
@@ -38,28 +38,28 @@ void take_page_line(std::string_view line_as_read) {
     for (int i = 0; i < uses.count; ++i) {
         const line_number_use& use = uses.uses[i];
         page.jumps.push_back({static_cast<uint32_t>(use.position - 1), static_cast<uint32_t>(use.length),
-                              use.number, use.keyword, switches_trapping_off(use)});
+                              use.number, use.keyword, switches_trapping_off(run, use)});
     }
     line_numbers_used.count = 0;
 }
 
 namespace {
 
-page_index& index_of_run() {
-    return state.run_mode == 2 ? page.line_numbers : state.run_mode == 3 ? page.names : page.words;
+page_index& index_of_run(const run_state& run) {
+    return run.run_mode == 2 ? page.line_numbers : run.run_mode == 3 ? page.names : page.words;
 }
 
-void take_entry(int slot) {
+void take_entry(run_state& run, int slot) {
     const reference_slot& entry = xref.slots[slot];
-    gather_entry_lines(entry.key, entry.entry_slot);
-    page_index& index = index_of_run();
+    gather_entry_lines(run, entry.key, entry.entry_slot);
+    page_index& index = index_of_run(run);
     const reference_buffer& buffer = xref.buffer;
-    index.entries.push_back({state.run_mode == 2 ? entry.key + LINE_KEY_OFFSET : 0,
-                             state.run_mode == 2 ? std::string() : std::string(xref.names[slot]),
+    index.entries.push_back({run.run_mode == 2 ? entry.key + LINE_KEY_OFFSET : 0,
+                             run.run_mode == 2 ? std::string() : std::string(xref.names[slot]),
                              static_cast<uint32_t>(index.lines.size()), static_cast<uint32_t>(buffer.count)});
     for (long k = 0; k < buffer.count; ++k) index.lines.push_back(buffer.lines[k] + LINE_KEY_OFFSET);
 }
 
 }  // namespace
 
-void take_page_index() { for_each_report_entry(take_entry); }
+void take_page_index(run_state& run) { for_each_report_entry(run, take_entry); }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+struct run_state;
+
 // One line number a line names: where it stands in the line as read (from 0),
 // its length, the number and the keyword that makes it a line number.
 struct page_jump {
@@ -63,7 +65,7 @@ void start_page(const std::string& name);
 void end_page();
 
 // The reading pass's watcher in the line-number pass (reader/reading_pass.hpp).
-void take_page_line(std::string_view line_as_read);
+void take_page_line(const run_state& run, std::string_view line_as_read);
 // After the table sort of a pass: the report's entries into the index of the
 // run mode.
-void take_page_index();
+void take_page_index(run_state& run);

@@ -46,7 +46,7 @@ void number_statement() {
 }
 
 void list_statement() {
-    print_guarded(std::string_view(state.statement_text, static_cast<size_t>(state.statement_length)),
+    print_guarded(state, std::string_view(state.statement_text, static_cast<size_t>(state.statement_length)),
                   PLACE_EXPANDED_LISTING);
 }
 

@@ -32,7 +32,7 @@ void read_every_line() {
             show_progress();
             split_statements();
         }
-        if (watcher) watcher(std::string_view(line_as_read, static_cast<size_t>(length_as_read)));
+        if (watcher) watcher(state, std::string_view(line_as_read, static_cast<size_t>(length_as_read)));
     }
 }
 

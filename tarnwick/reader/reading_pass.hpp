@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+struct run_state;
+
 // Runs the pass; returns at the end of the input. The work file is open.
 void reading_pass();
 
@@ -12,7 +14,7 @@ void reading_pass();
 // lines: once a line has been handed on, the watcher gets it as read, before
 // the normaliser changed its case and control characters; the line's key and
 // the line numbers noted for it are in the run state and the collector's list.
-using line_watcher = void (*)(std::string_view line_as_read);
+using line_watcher = void (*)(const run_state& run, std::string_view line_as_read);
 // nullptr: no watcher (every run but the html run).
 void watch_lines(line_watcher watcher);
 // Takes the line number off the front of the line (or gives the line the

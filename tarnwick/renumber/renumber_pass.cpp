@@ -128,7 +128,7 @@ void write_renumbered_line() {
             continue;
         }
         out.append(raw.text + use.position - 1, static_cast<size_t>(use.length));
-        if (!switches_trapping_off(use)) renumbered.undefined.push_back({line, use.number});
+        if (!switches_trapping_off(state, use)) renumbered.undefined.push_back({line, use.number});
     }
     out.append(raw.text + copied - 1, static_cast<size_t>(raw.length - copied + 1));
     if (static_cast<int>(out.size()) > STATEMENT_LIMIT)

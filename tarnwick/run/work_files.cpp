@@ -75,7 +75,7 @@ void create_temp_file(run_state& run) {
     }
 }
 
-void create_xref_file(run_state& run, void (*open_file)()) {
+void create_xref_file(run_state& run, void (*open_file)(run_state& run)) {
     remember_work_prompt(run);
     for (;;) {
         clear_work_prompt(run);
@@ -83,7 +83,7 @@ void create_xref_file(run_state& run, void (*open_file)()) {
         show_work_prompt(run, XREF_FILE_NAME);
         run.xref_drive = ask_drive_key(run);
         delete_old_xref_file(run);
-        open_file();
+        open_file(run);
         if (run.error_text.empty()) return;
     }
 }

@@ -11,4 +11,4 @@ inline const char XREF_FILE_NAME[] = "LINENOS.XRF";
 // Drive prompt, deletion of an old LINENOS.XRF and its opening by open_file
 // (the reference file's own, xref/reference_file.hpp), which leaves error_text
 // empty when the file is open; otherwise the prompt is asked again.
-void create_xref_file(run_state& run, void (*open_file)());
+void create_xref_file(run_state& run, void (*open_file)(run_state& run));

@@ -162,6 +162,6 @@ void ask_remove_unreferenced() {
 
 void prepare_printer() {
     printer_set_width(CONDENSED_WIDTH);
-    print_guarded(CONDENSED_PRINT_ON, PLACE_PREPARE_PRINTER);
+    print_guarded(state, CONDENSED_PRINT_ON, PLACE_PREPARE_PRINTER);
     state.printer_prepared = true;
 }

@@ -30,7 +30,7 @@ constexpr int CURSOR_BOTTOM = 7;
 }  // namespace
 
 void close_everything() {
-    close_reference_file();
+    close_reference_file(state);
     file_close_all();
     printer_close();
     file_forget_input();
@@ -113,7 +113,7 @@ void process_program() {
     else if (state.menu_option == HTML_OPTION && state.run_mode == 4)
         write_page();
     else if (state.menu_option != HTML_OPTION)
-        printer_reset();
+        printer_reset(state);
 }
 
 void run_summary() {
@@ -121,15 +121,15 @@ void run_summary() {
     if (state.run_mode == 2) {
         sort_line_number_table(state);
         if (state.menu_option == HTML_OPTION)
-            take_page_index();
+            take_page_index(state);
         else if (state.menu_option != 5)
-            print_line_number_report();
+            print_line_number_report(state);
     } else if (state.run_mode >= 3) {
         if (state.run_mode == 3) sort_data_name_table(state);
         if (state.menu_option == HTML_OPTION)
-            take_page_index();
+            take_page_index(state);
         else
-            print_name_report();
+            print_name_report(state);
     }
     screen_newline();
     state.finish_time = clock_time_of_day();

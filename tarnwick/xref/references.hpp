@@ -36,4 +36,4 @@ extern line_number_list line_numbers_used;
 
 // ON ERROR GOTO 0 switches error trapping off: its 0 names no line, and the
 // interpreter does not report it. The use is one of the line in line_buffer.
-bool switches_trapping_off(const line_number_use& use);
+bool switches_trapping_off(const run_state& run, const line_number_use& use);

@@ -51,24 +51,24 @@ const char* const CLOSING_NOTE[] = {
     "",
 };
 
-void print_heading(const report_heading& heading) {
-    print_guarded(NEW_SHEET, PLACE_PAGE_HEADING);
-    std::string program = "PROGRAM : " + state.input_file_spec;
+void print_heading(const run_state& run, const report_heading& heading) {
+    print_guarded(run, NEW_SHEET, PLACE_PAGE_HEADING);
+    std::string program = "PROGRAM : " + run.input_file_spec;
     if (clock_has_time()) program += std::string(75, ' ') + clock_date() + " @ " + clock_time_of_day();
-    print_guarded(program, PLACE_PAGE_HEADING);
-    print_guarded("", PLACE_PAGE_HEADING);
-    print_guarded(heading.title, PLACE_PAGE_HEADING);
-    print_guarded("", PLACE_PAGE_HEADING);
-    print_guarded(heading.first_column_line, PLACE_PAGE_HEADING);
-    print_guarded(heading.column_line, PLACE_PAGE_HEADING);
+    print_guarded(run, program, PLACE_PAGE_HEADING);
+    print_guarded(run, "", PLACE_PAGE_HEADING);
+    print_guarded(run, heading.title, PLACE_PAGE_HEADING);
+    print_guarded(run, "", PLACE_PAGE_HEADING);
+    print_guarded(run, heading.first_column_line, PLACE_PAGE_HEADING);
+    print_guarded(run, heading.column_line, PLACE_PAGE_HEADING);
     xref.page_line_count = HEADING_LINES;
 }
 
-void print_page_heading() {
-    if (state.run_mode == 2) {
-        print_line_number_heading();
+void print_page_heading(const run_state& run) {
+    if (run.run_mode == 2) {
+        print_line_number_heading(run);
     } else {
-        print_name_heading();
+        print_name_heading(run);
     }
 }
 
@@ -98,14 +98,14 @@ const line_digits& digits_of_line(long number) {
 // The rows of references, refs_per_row to a row at columns 20, 28, ...; the
 // first row goes behind what the line holds already. A row is built in place
 // over blanks: a report prints millions of these numbers.
-void print_references(std::string_view first) {
+void print_references(const run_state& run, std::string_view first) {
     const reference_buffer& buffer = xref.buffer;
     char row[ROW_CAPACITY];
     size_t length = first.copy(row, ROW_CAPACITY);
     long k = 0;
     do {
         std::memset(row + length, ' ', ROW_CAPACITY - length);
-        for (int n = 0; n < state.refs_per_row && k < buffer.count; ++n, ++k) {
+        for (int n = 0; n < run.refs_per_row && k < buffer.count; ++n, ++k) {
             size_t column = static_cast<size_t>(FIRST_REFERENCE_COLUMN - 1 + n * REFERENCE_SPACING);
             if (column + 8 > ROW_CAPACITY) break;
             // A line number in the PRINT form: never negative, so the sign
@@ -115,7 +115,7 @@ void print_references(std::string_view first) {
             std::memcpy(row + column + 1, digits.text, sizeof digits.text);
             length = column + 2 + static_cast<size_t>(digits.length);
         }
-        print_guarded(std::string_view(row, length), PLACE_ENTRY_REFERENCES);
+        print_guarded(run, std::string_view(row, length), PLACE_ENTRY_REFERENCES);
         xref.page_line_count += 2;
         length = 0;
     } while (k < buffer.count);
@@ -123,39 +123,39 @@ void print_references(std::string_view first) {
 
 }  // namespace
 
-void print_line_number_heading() { print_heading(LINE_NUMBER_HEADING); }
+void print_line_number_heading(const run_state& run) { print_heading(run, LINE_NUMBER_HEADING); }
 
-void print_name_heading() {
-    print_heading(state.run_mode == 3 ? DATA_NAME_HEADING : RESERVED_WORD_HEADING);
+void print_name_heading(const run_state& run) {
+    print_heading(run, run.run_mode == 3 ? DATA_NAME_HEADING : RESERVED_WORD_HEADING);
 }
 
-void print_entry(int slot) {
+void print_entry(run_state& run, int slot) {
     const reference_slot& entry = xref.slots[slot];
-    gather_entry_lines(entry.key, entry.entry_slot);
-    if (xref.page_line_count > state.page_length) print_page_heading();
-    print_guarded("", PLACE_ENTRY_REFERENCES);
-    if (state.run_mode == 2) {
-        print_references(line_number_text(entry.key));
+    gather_entry_lines(run, entry.key, entry.entry_slot);
+    if (xref.page_line_count > run.page_length) print_page_heading(run);
+    print_guarded(run, "", PLACE_ENTRY_REFERENCES);
+    if (run.run_mode == 2) {
+        print_references(run, line_number_text(entry.key));
         return;
     }
-    print_guarded(xref.names[slot], PLACE_ENTRY_NAME);
+    print_guarded(run, xref.names[slot], PLACE_ENTRY_NAME);
     xref.page_line_count += 1;
-    print_references("");
+    print_references(run, "");
 }
 
-void for_each_report_entry(void (*take)(int slot)) {
+void for_each_report_entry(run_state& run, void (*take)(run_state& run, int slot)) {
     for (int slot = 1; slot <= xref.slots_used; ++slot)
-        if (state.run_mode == 2 ? xref.slots[slot].key != EMPTY_KEY : xref.names[slot][0] != '\0')
-            take(slot);
+        if (run.run_mode == 2 ? xref.slots[slot].key != EMPTY_KEY : xref.names[slot][0] != '\0')
+            take(run, slot);
 }
 
-void print_line_number_report() {
-    print_line_number_heading();
-    for_each_report_entry(print_entry);
-    for (const char* line : CLOSING_NOTE) print_guarded(line, PLACE_CLOSING_NOTE);
+void print_line_number_report(run_state& run) {
+    print_line_number_heading(run);
+    for_each_report_entry(run, print_entry);
+    for (const char* line : CLOSING_NOTE) print_guarded(run, line, PLACE_CLOSING_NOTE);
 }
 
-void print_name_report() {
-    print_name_heading();
-    for_each_report_entry(print_entry);
+void print_name_report(run_state& run) {
+    print_name_heading(run);
+    for_each_report_entry(run, print_entry);
 }

@@ -111,7 +111,7 @@ TEST(XrefCollect, LinenosXrfHoldsOneRecordPerEntryAndLineInOrder) {
     EXPECT_EQ(session.xrf(), xrf_record(line_key(100), 10) + xrf_record(line_key(40000), 10) +
                                  xrf_record(line_key(100), 20) + xrf_record(line_key(10), 32767) +
                                  xrf_record(line_key(20), 32767));
-    reference_record third = read_reference_record(3);
+    reference_record third = read_reference_record(state, 3);
     EXPECT_EQ(third.key, line_key(100));
     EXPECT_EQ(third.line_key, line_key(20));
 }

@@ -47,10 +47,10 @@ struct xref_session {
         state.printer_prepared = true;
         printer_set_width(CONDENSED_WIDTH);
         prepare_reference_tables(state.run_mode);
-        if (option != 5) open_reference_file();
+        if (option != 5) open_reference_file(state);
     }
     ~xref_session() {
-        close_reference_file();
+        close_reference_file(state);
         file_close_all();
         printer_close();
         clock_follow_host();
@@ -71,10 +71,10 @@ struct xref_session {
         return ending([] {
             if (state.run_mode == 2) {
                 sort_line_number_table(state);
-                print_line_number_report();
+                print_line_number_report(state);
             } else {
                 if (state.run_mode == 3) sort_data_name_table(state);
-                print_name_report();
+                print_name_report(state);
             }
         });
     }
@@ -94,7 +94,7 @@ struct xref_session {
         return read_file(dir.file("LPT1.PRN"));
     }
     std::string xrf() {
-        flush_reference_records();
+        flush_reference_records(state);
         return read_file(dir.file("LINENOS.XRF"));
     }
 

@@ -160,8 +160,8 @@ TEST(XrefReport, AFailingPrinterInAnEntryIsReportedNotLost) {
     xref_session session(2, "\x1b");
     session.collect({{10, {"GOTO 20"}}});
     sort_line_number_table(state);
-    print_line_number_heading();
-    finish_printing();
+    print_line_number_heading(state);
+    finish_printing(state);
     std::string heading = read_file(session.dir.file("LPT1.PRN"));
     // The empty line before the entry fits, its row does not; the printer
     // sends both when the report is done, and the row it cut is taken back.
@@ -172,8 +172,8 @@ TEST(XrefReport, AFailingPrinterInAnEntryIsReportedNotLost) {
     limit.rlim_cur = heading.size() + 2;
     setrlimit(RLIMIT_FSIZE, &limit);
     int how = session.ending([] {
-        print_entry(1);
-        finish_printing();
+        print_entry(state, 1);
+        finish_printing(state);
     });
     setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_EQ(how, END_AT_EXIT_PROMPT);
