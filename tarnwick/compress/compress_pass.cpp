@@ -55,7 +55,7 @@ void open_expanded_program() {
     while (int error = file_open_input(INPUT_FILE, state.output_drive + "TEMPFILE.BAS"))
         read_failure(state, error);
     state.format_byte = FORMAT_TEXT_LIMIT;  // read as a text program
-    start_line_reader();
+    start_line_reader(state);
 }
 
 void create_compressed_program() {
@@ -80,7 +80,7 @@ int take_line_digits() {
     if (number > MAX_LINE_NUMBER) input_program_error(state, 1);
     std::memcpy(state.line_digits, b + s, static_cast<size_t>(p - s));
     state.line_digits_length = p - s;
-    show_progress();
+    show_progress(state);
     state.current_line_key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
     if (walk.previous_key >= state.current_line_key) input_program_error(state, 5);
     walk.previous_key = state.current_line_key;
@@ -110,9 +110,9 @@ void compress_line() {
 }
 
 void compress_every_line() {
-    while (read_next_program_line()) {
+    while (read_next_program_line(state)) {
         state.content_end = state.raw_length;
-        trim_line();
+        trim_line(state);
         compress_line();
     }
     write_output_line();

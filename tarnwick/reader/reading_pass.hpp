@@ -8,7 +8,7 @@
 struct run_state;
 
 // Runs the pass; returns at the end of the input. The work file is open.
-void reading_pass();
+void reading_pass(run_state& run);
 
 // A run that shows the program as it was read (the html run) watches the
 // lines: once a line has been handed on, the watcher gets it as read, before
@@ -19,4 +19,4 @@ using line_watcher = void (*)(const run_state& run, std::string_view line_as_rea
 void watch_lines(line_watcher watcher);
 // Takes the line number off the front of the line (or gives the line the
 // number after the previous one) and checks it; then the first statement.
-void take_line_number();
+void take_line_number(run_state& run);

@@ -5,13 +5,15 @@
 // every statement after the first of a line gets the next line number.
 #pragma once
 
+struct run_state;
+
 // From position p, the one after the line number: drops leading colons, hands
 // on the rest of the line when it is one statement, and otherwise leaves
 // statement_start at the first statement. Nothing there is input-program
 // error 2.
-void first_statement(int p);
-void split_statements();
+void first_statement(run_state& run, int p);
+void split_statements(run_state& run);
 // Hands on statement_text: numbered, listed and written in expand and compress
 // runs. colon_ended: a colon ended the statement, so the next one of the line
 // gets the next number.
-void hand_on(bool colon_ended);
+void hand_on(run_state& run, bool colon_ended);

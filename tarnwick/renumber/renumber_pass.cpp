@@ -43,18 +43,18 @@ void read_from_start() {
         while (int error = file_open_input(INPUT_FILE, state.input_file_spec)) read_failure(state, error);
     state.previous_line_key = EMPTY_KEY;
     state.reader_status = READER_LINE_DELIVERED;
-    start_line_reader();
+    start_line_reader(state);
 }
 
 // Reads, normalises and numbers the next line; false at the end of the input.
 bool take_next_line() {
-    if (!read_next_program_line()) return false;
+    if (!read_next_program_line(state)) return false;
     std::memcpy(raw.text, state.line_buffer + 1, static_cast<size_t>(state.raw_length));
     raw.length = state.raw_length;
-    normalise_line();
-    trim_line();
+    normalise_line(state);
+    trim_line(state);
     line_numbers_used.count = 0;
-    take_line_number();
+    take_line_number(state);
     return true;
 }
 
@@ -136,7 +136,7 @@ void write_renumbered_line() {
                          std::to_string(STATEMENT_LIMIT) + " characters");
     std::memcpy(state.statement_text, out.data(), out.size());
     state.statement_length = static_cast<int>(out.size());
-    write_statement();
+    write_statement(state);
 }
 
 void write_renumbered_program() {
@@ -146,14 +146,14 @@ void write_renumbered_program() {
     start_expanded_writer();
     try {
         while (take_next_line()) {
-            if (state.statement_start != 0) split_statements();
+            if (state.statement_start != 0) split_statements(state);
             write_renumbered_line();
         }
     } catch (const run_end&) {
-        flush_expanded_program();
+        flush_expanded_program(state);
         throw;
     }
-    flush_expanded_program();
+    flush_expanded_program(state);
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ void process_program() {
     show_processing_line();
     const bool page_lines = state.menu_option == HTML_OPTION && state.run_mode == 2;
     watch_lines(page_lines ? take_page_line : nullptr);
-    reading_pass();
+    reading_pass(state);
     run_summary();
     // The compress pass sends its listing itself and leaves the printer as it is;
     // the html run writes its page once its last pass has collected.

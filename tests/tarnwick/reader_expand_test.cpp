@@ -222,7 +222,7 @@ TEST(ReaderExpand, ProgressOverwritesTheNumberShownBefore) {
     for (std::string digits : {"12345", "10"}) {
         std::memcpy(state.line_digits, digits.data(), digits.size());
         state.line_digits_length = static_cast<int>(digits.size());
-        show_progress();
+        show_progress(state);
     }
     EXPECT_EQ(screen_row_text(25), "PROCESSING LINE NUMBER =    10345");
     EXPECT_FALSE(screen.cursor_visible);
