@@ -1,5 +1,6 @@
 // What the morvale fuzz targets share: a work directory on a RAM disk when the
-// host has one, a translation run in-process in batch mode, and a source built
+// host has one, a translation run in-process in batch mode (once with each
+// output writer, which must write the same bytes), and a source built
 // from the fuzz input by a table of statements, so that a short input makes an
 // output of many blocks with jumps patched far behind the buffer.
 #pragma once
@@ -82,6 +83,18 @@ inline outcome translate(const std::string& switches, size_t memory = SIZE_MAX) 
     if (included && (result.output != EARLIER_OUTPUT || result.map != EARLIER_MAP))
         finding("an output included as source was written");
     return result;
+}
+
+// Translates PROG.SBL with the block writer and again with the stream writer:
+// the run must not fail, and both must write the same output and map. Returns
+// what the block writer wrote.
+inline outcome block_as_stream(const std::string& chosen) {
+    outcome block = translate(chosen);
+    outcome stream = translate(chosen, 0);
+    if (block.failed()) finding("the translation could not run");
+    if (block.output != stream.output) finding("block and stream writers wrote different outputs");
+    if (block.map != stream.map) finding("block and stream writers wrote different maps");
+    return block;
 }
 
 // The switches chosen by the low bits of a byte.

@@ -43,11 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (expands_too_far(parts, 4)) return 0;
     for (int i = 0; i < 4; ++i) write_bytes(path(names[i]), parts[i]);
-    std::string chosen = switches(data[0]);
-    outcome block = translate(chosen);
-    outcome stream = translate(chosen, 0);
-    if (block.failed()) finding("the translation could not run");
-    if (block.output != stream.output) finding("block and stream writers wrote different outputs");
-    if (block.map != stream.map) finding("block and stream writers wrote different maps");
+    block_as_stream(switches(data[0]));
     return 0;
 }

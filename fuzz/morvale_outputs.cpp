@@ -11,12 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool libraries = (write_libraries(), true);
     (void)libraries;
     write_bytes(path("PROG.SBL"), generated_source(data + 1, size - 1));
-    std::string chosen = switches(data[0]);
-    outcome block = translate(chosen);
-    outcome stream = translate(chosen, 0);
-    if (block.failed()) finding("the translation could not run");
-    if (block.output != stream.output) finding("block and stream writers wrote different outputs");
-    if (block.map != stream.map) finding("block and stream writers wrote different maps");
+    outcome block = block_as_stream(switches(data[0]));
     if (block.output.empty() || block.output.back() != CTRL_Z) finding("the output does not end in Ctrl-Z");
     return 0;
 }

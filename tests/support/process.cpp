@@ -178,11 +178,12 @@ std::vector<std::string> run_several_in_interpreter(const std::string& dir,
     return printed;
 }
 
+unsigned parallel_threads() { return std::max(2u, std::thread::hardware_concurrency()); }
+
 void in_parallel(size_t count, const std::function<void(size_t)>& job) {
     std::atomic<size_t> next{0};
     std::vector<std::thread> workers;
-    unsigned threads = std::max(2u, std::thread::hardware_concurrency());
-    for (unsigned i = 0; i < threads; ++i)
+    for (unsigned i = 0, threads = parallel_threads(); i < threads; ++i)
         workers.emplace_back([&] {
             for (size_t j; (j = next++) < count;) job(j);
         });

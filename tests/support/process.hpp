@@ -64,6 +64,9 @@ std::vector<std::string> run_several_in_interpreter(const std::string& dir,
                                                     const std::vector<std::string>& names,
                                                     int timeout_seconds = 120);
 
-// Runs job(0) to job(count - 1) on as many threads as the machine has cores (at
-// least two), for checks that wait on one interpreter run after another.
+// As many threads as the machine has cores, at least two.
+unsigned parallel_threads();
+
+// Runs job(0) to job(count - 1) on parallel_threads() threads, for checks that
+// wait on one interpreter run after another.
 void in_parallel(size_t count, const std::function<void(size_t)>& job);

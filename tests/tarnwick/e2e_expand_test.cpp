@@ -68,13 +68,8 @@ TEST(E2eExpand, DiskFullAsksAgainAndEscKeepsWhatWasWritten) {
 
 TEST(E2eExpand, FileSizeLimitKeepsTheLinesWrittenBeforeIt) {
     temp_dir dir;
-    std::string program, expanded;
-    for (int n = 1; n <= 4000; ++n) {
-        program += std::to_string(n * 10) + " PRINT \"LINE " + std::to_string(n) + "\":X=1\n";
-        expanded += std::to_string(n * 10) + " PRINT \"LINE " + std::to_string(n) + "\"\r\n" +
-                    std::to_string(n * 10 + 1) + " X=1\r\n";
-    }
-    write_file(dir.file("PROG.BAS"), program);
+    const long_program program = four_thousand_lines();
+    write_file(dir.file("PROG.BAS"), program.text);
     // 64 KB of file at most, and the signal of a too-large file ignored, so
     // that the write fails as a full disk does.
     run_result r = run_program("/bin/bash",
@@ -85,5 +80,5 @@ TEST(E2eExpand, FileSizeLimitKeepsTheLinesWrittenBeforeIt) {
     std::string kept = read_file(dir.file("TEMPFILE.BAS"));
     EXPECT_GE(kept.size(), 32768u);
     EXPECT_LE(kept.size(), 65536u);
-    EXPECT_EQ(expanded.compare(0, kept.size(), kept), 0);
+    EXPECT_EQ(program.expanded.compare(0, kept.size(), kept), 0);
 }

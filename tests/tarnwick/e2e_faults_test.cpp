@@ -151,13 +151,8 @@ TEST(E2eFaults, ClosedStandardFilesAreNoFileOfTheRun) {
 
 TEST(E2eFaults, AFileSizeLimitIsAFullDiskAndTheFileEndsWithAWholeLine) {
     temp_dir dir;
-    std::string program, expanded;
-    for (int n = 1; n <= 4000; ++n) {
-        program += std::to_string(n * 10) + " PRINT \"LINE " + std::to_string(n) + "\":X=1\n";
-        expanded += std::to_string(n * 10) + " PRINT \"LINE " + std::to_string(n) + "\"\r\n" +
-                    std::to_string(n * 10 + 1) + " X=1\r\n";
-    }
-    write_file(dir.file("PROG.BAS"), program);
+    const long_program program = four_thousand_lines();
+    write_file(dir.file("PROG.BAS"), program.text);
     // 40,000 bytes at most, the signal of a too-large file left as it is: the
     // second block of the expansion stops part way.
     run_result r = run_prepared(dir, {}, " 1NPROG\r\r\r\x1b\r", [] {
@@ -174,8 +169,8 @@ TEST(E2eFaults, AFileSizeLimitIsAFullDiskAndTheFileEndsWithAWholeLine) {
     ASSERT_GE(kept.size(), 30000u);
     EXPECT_LT(kept.size(), 40000u);
     EXPECT_EQ(kept.substr(kept.size() - 2), "\r\n");
-    EXPECT_EQ(expanded.compare(0, kept.size(), kept), 0);
-    EXPECT_EQ(read_file(dir.file("PROG.BAS")), program);
+    EXPECT_EQ(program.expanded.compare(0, kept.size(), kept), 0);
+    EXPECT_EQ(read_file(dir.file("PROG.BAS")), program.text);
 }
 
 TEST(E2eFaults, APrinterFifoWithoutAReaderIsNotReadyAndNeverBlocks) {

@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <regex>
 #include <sstream>
-#include <thread>
 
 #include "corpus.hpp"
 #include "command_harness.hpp"
@@ -185,12 +183,11 @@ TEST(Renumber, EqualsTheInterpretersRenumOnEveryCorpusProgram) {
             jobs.push_back({form, name, program, CHOICES[index++ % 5], {}, "", "", "", {}, {}, {}, false, true});
         }
     for (auto& job : jobs) renumber_here(job);
-    unsigned batches = std::max(2u, std::thread::hardware_concurrency());
+    // One interpreter session a thread, each for a share of the jobs.
+    unsigned batches = parallel_threads();
     std::vector<std::vector<renumber_job*>> batch(batches);
     for (size_t i = 0; i < jobs.size(); ++i) batch[i % batches].push_back(&jobs[i]);
-    std::vector<std::thread> workers;
-    for (auto& b : batch) workers.emplace_back(renumber_in_interpreter, b);
-    for (auto& w : workers) w.join();
+    in_parallel(batch.size(), [&](size_t i) { renumber_in_interpreter(batch[i]); });
     int compared = 0, refused = 0, listing = 0;
     for (const auto& job : jobs) {
         SCOPED_TRACE(job.form + "/" + job.name + " RENUM " + std::to_string(job.choice.start) + "," +
@@ -299,14 +296,7 @@ TEST(Renumber, ExpandAndCompressRenumberedTakeEveryProgramThatStoppedAtError5) {
     std::vector<renumbered_program*> runs;
     for (auto& p : programs)
         if (p.form == "games" && p.answers) runs.push_back(&p);
-    std::atomic<size_t> next{0};
-    std::vector<std::thread> workers;
-    unsigned count = std::max(2u, std::thread::hardware_concurrency());
-    for (unsigned i = 0; i < count; ++i)
-        workers.emplace_back([&] {
-            for (size_t j; (j = next++) < runs.size();) run_in_interpreter(*runs[j]);
-        });
-    for (auto& w : workers) w.join();
+    in_parallel(runs.size(), [&](size_t i) { run_in_interpreter(*runs[i]); });
     int compared = 0;
     for (const auto* p : runs) {
         if (p->printed[0].rfind("Direct statement in file", 0) == 0) continue;

@@ -58,6 +58,23 @@ inline run_result run_tarnwick(const std::string& keys, const std::string& dir,
     return run_program(PROGRAM_BIN, args, keys, dir, 30);
 }
 
+// A text program of 4,000 lines of two statements each, and what option 1
+// expands it to: large enough that a limit on the file size stops the
+// expanded program part way.
+struct long_program {
+    std::string text, expanded;
+};
+
+inline long_program four_thousand_lines() {
+    long_program program;
+    for (int n = 1; n <= 4000; ++n) {
+        program.text += std::to_string(n * 10) + " PRINT \"LINE " + std::to_string(n) + "\":X=1\n";
+        program.expanded += std::to_string(n * 10) + " PRINT \"LINE " + std::to_string(n) + "\"\r\n" +
+                            std::to_string(n * 10 + 1) + " X=1\r\n";
+    }
+    return program;
+}
+
 // One run of the shell in this process: drive C: is dir, the printer file is
 // LPT1.PRN there, the transcript is collected in frames.
 struct in_process_run {
