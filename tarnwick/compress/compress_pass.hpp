@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <span>
 
+struct run_state;
+
 // The keys of the lines the program refers to, from the reference table after
 // its sort by key: ascending, free slots left out.
 std::span<const int16_t> referenced_line_keys();
 
 // referenced_keys: the keys of every line the program refers to, ascending
 // (the sorted reference table). Returns when TEMPCOMP.BAS is complete.
-void compress_pass(std::span<const int16_t> referenced_keys);
+void compress_pass(run_state& run, std::span<const int16_t> referenced_keys);

@@ -27,11 +27,11 @@ constexpr size_t BLOCK_ROWS = 100;
 
 // The page goes to the output work file in pieces as it is composed, so that
 // a large page is never held whole.
-void write_out(std::string& out) {
+void write_out(run_state& run, std::string& out) {
     for (size_t at = 0; at < out.size();) {
         std::string_view piece = std::string_view(out).substr(at);
         if (int error = file_write_text(OUTPUT_FILE, piece)) {
-            write_failure(state, error, "PAGE");
+            write_failure(run, error, "PAGE");
             continue;
         }
         at += piece.size();
@@ -41,10 +41,10 @@ void write_out(std::string& out) {
 
 // Opens the next block before the item at index i (none before the first),
 // writing out what the page holds by then when it is a piece's worth.
-void start_block(std::string& out, size_t i) {
+void start_block(run_state& run, std::string& out, size_t i) {
     if (i == 0 || i % BLOCK_ROWS != 0) return;
     out += "</div>\n<div class=\"c\">\n";
-    if (out.size() >= WRITE_BLOCK) write_out(out);
+    if (out.size() >= WRITE_BLOCK) write_out(run, out);
 }
 
 // Who names a line: the keyword and the line that holds it.
@@ -312,7 +312,7 @@ void add_row(std::string& out, const page_layout& layout, size_t row, size_t& ca
     out += "</div>\n";
 }
 
-void add_program(std::string& out, const page_layout& layout) {
+void add_program(run_state& run, std::string& out, const page_layout& layout) {
     out += "<section id=\"program\"><h2>The program</h2>\n<div class=\"prog\"><div class=\"c\">\n";
     size_t callers_at = 0;
     // The callers come in ascending order of target: rows in another order
@@ -321,14 +321,14 @@ void add_program(std::string& out, const page_layout& layout) {
     for (size_t row = 0; row < page.lines.size(); ++row) {
         if (page.lines[row].number < last) callers_at = 0;
         last = page.lines[row].number;
-        start_block(out, row);
+        start_block(run, out, row);
         add_row(out, layout, row, callers_at);
     }
     out += "</div></div></section>\n";
 }
 
 // An index as its report has it: each entry with the lines that refer to it.
-void add_index(std::string& out, const page_index& index, const char* id,
+void add_index(run_state& run, std::string& out, const page_index& index, const char* id,
                const char* title, bool by_number) {
     out += "<section id=\"";
     out += id;
@@ -339,7 +339,7 @@ void add_index(std::string& out, const page_index& index, const char* id,
     out += ")</h2></summary>\n<div class=\"ix\"><div class=\"c\">\n";
     for (size_t i = 0; i < index.entries.size(); ++i) {
         const page_entry& e = index.entries[i];
-        start_block(out, i);
+        start_block(run, out, i);
         out += "<p><b>";
         if (by_number) add_line_link(out, e.number);
         else add_text(out, e.name);
@@ -376,20 +376,20 @@ void add_heading(std::string& out, const page_layout& layout) {
 
 }  // namespace
 
-void write_page() {
+void write_page(run_state& run) {
     page_layout layout = lay_out_page();
-    state.output_file_name = PAGE_FILE;
-    state.activity_text = "WRITING PAGE";
-    create_temp_file(state);
+    run.output_file_name = PAGE_FILE;
+    run.activity_text = "WRITING PAGE";
+    create_temp_file(run);
     std::string out;
     out.reserve(2 * WRITE_BLOCK);
     add_heading(out, layout);
     add_structure(out);
-    add_program(out, layout);
-    add_index(out, page.line_numbers, "lines", "Line numbers", true);
-    add_index(out, page.names, "names", "Data names", false);
-    add_index(out, page.words, "words", "Reserved words", false);
+    add_program(run, out, layout);
+    add_index(run, out, page.line_numbers, "lines", "Line numbers", true);
+    add_index(run, out, page.names, "names", "Data names", false);
+    add_index(run, out, page.words, "words", "Reserved words", false);
     out += "</body>\n</html>\n";
-    write_out(out);
+    write_out(run, out);
     file_close(OUTPUT_FILE);
 }

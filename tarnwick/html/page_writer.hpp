@@ -2,8 +2,10 @@
 // written as one self-contained HTML5 page to PAGE.HTM, the output work file.
 #pragma once
 
+struct run_state;
+
 inline const char PAGE_FILE[] = "PAGE.HTM";
 
 // Writes the page; a write that fails shows the write-failure dialogue (a
 // command run ends with the failure).
-void write_page();
+void write_page(run_state& run);

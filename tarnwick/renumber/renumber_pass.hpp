@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+struct run_state;
+
 struct renumber_settings {
     long start = 10;
     long step = 10;
@@ -38,7 +40,7 @@ inline const char RENUMBERED_FILE[] = "RENUMBER.BAS";
 // The input program is open as after the format check; returns when the
 // renumbered program is complete, ends the run on an input-program error or a
 // refusal.
-void renumber_pass(const renumber_settings& settings);
+void renumber_pass(run_state& run, const renumber_settings& settings);
 
 // The line a renumbered line number stood for, after renumber_pass.
 long old_line_number(long new_number);

@@ -183,7 +183,7 @@ command_outcome run_option(program_run& run, int menu_option, const std::string&
         command_outcome opened = open_program(run, input);
         if (opened.status != COMMAND_DONE) return opened;
         if (menu_option == RENUMBER_OPTION)
-            renumber_pass(run.request.renumbering);
+            renumber_pass(state, run.request.renumbering);
         else
             process_program();
     } catch (const run_end& end) {

@@ -109,9 +109,9 @@ void process_program() {
     // The compress pass sends its listing itself and leaves the printer as it is;
     // the html run writes its page once its last pass has collected.
     if (state.menu_option == 5)
-        compress_pass(referenced_line_keys());
+        compress_pass(state, referenced_line_keys());
     else if (state.menu_option == HTML_OPTION && state.run_mode == 4)
-        write_page();
+        write_page(state);
     else if (state.menu_option != HTML_OPTION)
         printer_reset(state);
 }

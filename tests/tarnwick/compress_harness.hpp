@@ -76,7 +76,7 @@ inline compress_run run_compress_file(const std::string& tempfile,
     for (long n : referenced) keys.push_back(static_cast<int16_t>(n - 32767));
     compress_run result;
     try {
-        compress_pass(keys);
+        compress_pass(state, keys);
     } catch (const run_end& end) {
         result.ending = end.kind;
     }
