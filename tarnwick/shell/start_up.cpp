@@ -29,16 +29,17 @@ constexpr int CURSOR_BOTTOM = 7;
 
 }  // namespace
 
-void close_everything() {
-    close_reference_file(state);
+void close_everything(const run_state& run) {
+    close_reference_file(run);
     file_close_all();
     printer_close();
     file_forget_input();
 }
 
-void initialise() {
-    close_everything();
-    reset_run_state();
+void initialise(run_state& run) {
+    // The files the record's last run left open are closed before it starts afresh.
+    close_everything(run);
+    run = run_state{};
     screen_reset();
     screen_colour(7, 0);
     screen_clear();
@@ -47,42 +48,42 @@ void initialise() {
 
 namespace {
 
-void choose_input_program() {
+void choose_input_program(run_state& run) {
     do {
-        ask_program_name(state);
-        ask_input_drive(state);
-    } while (!confirm_input_file(state));
+        ask_program_name(run);
+        ask_input_drive(run);
+    } while (!confirm_input_file(run));
 }
 
-void create_work_file() {
-    switch (state.menu_option) {
+void create_work_file(run_state& run) {
+    switch (run.menu_option) {
         case 1:
         case 5:
-            state.output_file_name = "TEMPFILE.BAS";
-            state.activity_text = state.menu_option == 1 ? "EXPANDING PROGRAM" : "COMPRESSING PROGRAM";
-            create_temp_file(state);
+            run.output_file_name = "TEMPFILE.BAS";
+            run.activity_text = run.menu_option == 1 ? "EXPANDING PROGRAM" : "COMPRESSING PROGRAM";
+            create_temp_file(run);
             break;
         default:
-            state.activity_text = "CREATING LINE NUMBER FILE";
-            create_xref_file(state, open_reference_file);
+            run.activity_text = "CREATING LINE NUMBER FILE";
+            create_xref_file(run, open_reference_file);
             break;
     }
 }
 
-void show_processing_line() {
-    state.start_time = clock_time_of_day();
+void show_processing_line(run_state& run) {
+    run.start_time = clock_time_of_day();
     screen_locate(25, 1);
     screen_show_cursor(false);
     screen_print("PROCESSING LINE NUMBER =             ");
 }
 
-void run() {
-    initialise();
+void menu_run(run_state& run) {
+    initialise(run);
     show_notice_screen();
-    main_menu();
-    prepare_reference_tables(state.run_mode);
-    choose_input_program();
-    process_program();
+    main_menu(run);
+    prepare_reference_tables(run.run_mode);
+    choose_input_program(run);
+    process_program(run);
     end_run();
 }
 
@@ -99,63 +100,64 @@ run_end_kind ending_of(Part part) {
 
 }  // namespace
 
-void process_program() {
-    create_work_file();
-    show_processing_line();
-    const bool page_lines = state.menu_option == HTML_OPTION && state.run_mode == 2;
+void process_program(run_state& run) {
+    create_work_file(run);
+    show_processing_line(run);
+    const bool page_lines = run.menu_option == HTML_OPTION && run.run_mode == 2;
     watch_lines(page_lines ? take_page_line : nullptr);
-    reading_pass(state);
-    run_summary();
+    reading_pass(run);
+    run_summary(run);
     // The compress pass sends its listing itself and leaves the printer as it is;
     // the html run writes its page once its last pass has collected.
-    if (state.menu_option == 5)
-        compress_pass(state, referenced_line_keys());
-    else if (state.menu_option == HTML_OPTION && state.run_mode == 4)
-        write_page(state);
-    else if (state.menu_option != HTML_OPTION)
-        printer_reset(state);
+    if (run.menu_option == 5)
+        compress_pass(run, referenced_line_keys());
+    else if (run.menu_option == HTML_OPTION && run.run_mode == 4)
+        write_page(run);
+    else if (run.menu_option != HTML_OPTION)
+        printer_reset(run);
 }
 
-void run_summary() {
+void run_summary(run_state& run) {
     screen_clear();
-    if (state.run_mode == 2) {
-        sort_line_number_table(state);
-        if (state.menu_option == HTML_OPTION)
-            take_page_index(state);
-        else if (state.menu_option != 5)
-            print_line_number_report(state);
-    } else if (state.run_mode >= 3) {
-        if (state.run_mode == 3) sort_data_name_table(state);
-        if (state.menu_option == HTML_OPTION)
-            take_page_index(state);
+    if (run.run_mode == 2) {
+        sort_line_number_table(run);
+        if (run.menu_option == HTML_OPTION)
+            take_page_index(run);
+        else if (run.menu_option != 5)
+            print_line_number_report(run);
+    } else if (run.run_mode >= 3) {
+        if (run.run_mode == 3) sort_data_name_table(run);
+        if (run.menu_option == HTML_OPTION)
+            take_page_index(run);
         else
-            print_name_report(state);
+            print_name_report(run);
     }
     screen_newline();
-    state.finish_time = clock_time_of_day();
-    screen_print_line("PROGRAM START  TIME = " + state.start_time);
-    screen_print_line("PROGRAM FINISH TIME = " + state.finish_time);
-    screen_print_line(state.input_file_spec + " SUCCESSFULLY PROCESSED...");
+    run.finish_time = clock_time_of_day();
+    screen_print_line("PROGRAM START  TIME = " + run.start_time);
+    screen_print_line("PROGRAM FINISH TIME = " + run.finish_time);
+    screen_print_line(run.input_file_spec + " SUCCESSFULLY PROCESSED...");
     screen_newline();
 }
 
-void exit_prompt() {
-    close_everything();
+void exit_prompt(const run_state& run) {
+    close_everything(run);
     screen_newline();
     beep();
     screen_print_line("PRESS ENTER TO EXIT PROGRAM");
     flush_type_ahead();
     while (wait_key() != ENTER_KEY) {
     }
-    reset_run_state();
     screen_colour(7, 0);
     screen_clear();
 }
 
 int start_up() {
-    run_end_kind how = ending_of(run);
-    if (how == END_AT_EXIT_PROMPT) how = ending_of(exit_prompt);
-    close_everything();
+    // The menu run's record, passed to everything the run does.
+    run_state run{};
+    run_end_kind how = ending_of([&] { menu_run(run); });
+    if (how == END_AT_EXIT_PROMPT) how = ending_of([&] { exit_prompt(run); });
+    close_everything(run);
     if (how != END_INPUT_ENDED && how != END_INTERRUPTED) return 0;
     screen_colour(7, 0);
     screen_clear();

@@ -9,17 +9,19 @@
 
 #include "platform/host.hpp"
 
+struct run_state;
 
 int start_up();
-// Closes every file and the printer, deleting nothing.
-void close_everything();
-// A fresh run: files closed, the run state reset, the screen cleared.
-void initialise();
+// Closes every file and the printer of the run, deleting nothing.
+void close_everything(const run_state& run);
+// A fresh run: the files of the record's last run closed, the record made
+// afresh, the screen cleared.
+void initialise(run_state& run);
 // The run of the chosen option from the open input program on: the work file,
 // the reading pass, the summary, the report or the compress pass, the printer
 // reset. The menu run and the commands share it.
-void process_program();
+void process_program(run_state& run);
 // Ends the run (run_end.hpp says how every run ends).
-void exit_prompt();
+void exit_prompt(const run_state& run);
 // The start and finish times and the SUCCESSFULLY PROCESSED line.
-void run_summary();
+void run_summary(run_state& run);
