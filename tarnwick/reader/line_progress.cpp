@@ -19,6 +19,21 @@ struct progress_shown {
     int length = 0;
 };
 
+progress_shown shown;
+
+// Out of line: the check before it nearly always finds the digits drawn
+// already, and returns without saving a register.
+[[gnu::noinline]] void draw_progress(const run_state& run) {
+    const int length = run.line_digits_length;
+    screen_locate(PROGRESS_ROW, PROGRESS_COLUMN);
+    screen_show_cursor(false);
+    screen_print(std::string_view(run.line_digits, static_cast<size_t>(length)));
+    shown.changes = screen.changes;
+    shown.attr = screen.attr;
+    std::memcpy(shown.digits, run.line_digits, sizeof shown.digits);
+    shown.length = length;
+}
+
 }  // namespace
 
 void set_line_digits(run_state& run, long number) {
@@ -29,19 +44,11 @@ void set_line_digits(run_state& run, long number) {
 void show_progress(const run_state& run) {
     // A line is shown when it is read and again after each of its statements:
     // digits that stand on the screen untouched since they were drawn are not
-    // drawn again.
-    static progress_shown shown;
-    const int length = run.line_digits_length;
-    // The whole field is compared and kept: a fixed size costs least, and a
-    // stale byte behind the digits can only cause one more drawing.
-    if (shown.changes == screen.changes && shown.attr == screen.attr && shown.length == length &&
+    // drawn again. The whole field is compared and kept: a fixed size costs
+    // least, and a stale byte behind the digits can only cause one more drawing.
+    if (shown.changes == screen.changes && shown.attr == screen.attr &&
+        shown.length == run.line_digits_length &&
         std::memcmp(shown.digits, run.line_digits, sizeof shown.digits) == 0)
         return;
-    screen_locate(PROGRESS_ROW, PROGRESS_COLUMN);
-    screen_show_cursor(false);
-    screen_print(std::string_view(run.line_digits, static_cast<size_t>(length)));
-    shown.changes = screen.changes;
-    shown.attr = screen.attr;
-    std::memcpy(shown.digits, run.line_digits, sizeof shown.digits);
-    shown.length = length;
+    draw_progress(run);
 }
