@@ -31,7 +31,6 @@ struct compress_walk {
 };
 
 compress_walk walk;
-int16_t sorted_keys[TABLE_SLOTS];
 
 bool at_most_blank(char c) {
     return static_cast<unsigned char>(c) <= ' ';
@@ -87,7 +86,7 @@ int take_line_digits(run_state& run) {
     return p;
 }
 
-void compress_line(run_state& run) {
+void compress_line(run_state& run, const reference_tables& tables) {
     int p = take_line_digits(run);
     bool is_referenced = referenced(run.current_line_key);
     while (p <= run.content_end && at_most_blank(run.line_buffer[p])) ++p;
@@ -103,31 +102,31 @@ void compress_line(run_state& run) {
         if (length == 0) input_program_error(run, 3);
         // A statement joined onto a line that ERL is compared with would report
         // that line's number when it fails.
-        if (is_referenced && xref.named_by_erl[run.current_line_key + 32768]) flush_after = true;
+        if (is_referenced && tables.named_by_erl[run.current_line_key + 32768]) flush_after = true;
     }
     place_text(run, run.line_digits, run.line_digits_length, text, length, may_join, flush_after,
                run.remove_unreferenced && !is_referenced);
 }
 
-void compress_every_line(run_state& run) {
+void compress_every_line(run_state& run, const reference_tables& tables) {
     while (read_next_program_line(run)) {
         run.content_end = run.raw_length;
         trim_line(run);
-        compress_line(run);
+        compress_line(run, tables);
     }
     write_output_line(run);
 }
 
 }  // namespace
 
-std::span<const int16_t> referenced_line_keys() {
-    size_t count = 0;
-    for (int slot = 1; slot <= xref.slots_used; ++slot)
-        if (xref.slots[slot].key != EMPTY_KEY) sorted_keys[count++] = xref.slots[slot].key;
-    return {sorted_keys, count};
+std::vector<int16_t> referenced_line_keys(const reference_tables& tables) {
+    std::vector<int16_t> keys;
+    for (int slot = 1; slot <= tables.slots_used; ++slot)
+        if (tables.slots[slot].key != EMPTY_KEY) keys.push_back(tables.slots[slot].key);
+    return keys;
 }
 
-void compress_pass(run_state& run, std::span<const int16_t> referenced_keys) {
+void compress_pass(run_state& run, const reference_tables& tables, std::span<const int16_t> referenced_keys) {
     walk = compress_walk{referenced_keys, 0, EMPTY_KEY};
     start_compressed_output();
     open_expanded_program(run);
@@ -137,7 +136,7 @@ void compress_pass(run_state& run, std::span<const int16_t> referenced_keys) {
     screen_show_cursor(false);
     screen_print("PROCESSING LINE NUMBER =                ");
     try {
-        compress_every_line(run);
+        compress_every_line(run, tables);
     } catch (const run_end&) {
         // However the run ends, the lines written out so far reach the file.
         flush_compressed_program(run);

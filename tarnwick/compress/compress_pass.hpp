@@ -7,13 +7,17 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 struct run_state;
 
+struct reference_tables;
+
 // The keys of the lines the program refers to, from the reference table after
 // its sort by key: ascending, free slots left out.
-std::span<const int16_t> referenced_line_keys();
+std::vector<int16_t> referenced_line_keys(const reference_tables& tables);
 
 // referenced_keys: the keys of every line the program refers to, ascending
-// (the sorted reference table). Returns when TEMPCOMP.BAS is complete.
-void compress_pass(run_state& run, std::span<const int16_t> referenced_keys);
+// (the sorted reference table); the tables tell the lines ERL is compared
+// with. Returns when TEMPCOMP.BAS is complete.
+void compress_pass(run_state& run, const reference_tables& tables, std::span<const int16_t> referenced_keys);

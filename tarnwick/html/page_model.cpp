@@ -7,23 +7,17 @@
 #include "xref/references.hpp"
 #include "xref/reports.hpp"
 
-program_page page;
-
-void start_page(const std::string& name) {
+void start_page(program_page& page, const std::string& name) {
     page = program_page{};
     page.program_name = name;
     page.row_of.assign(MAX_LINE_NUMBER + 1, NO_ROW);
-    line_numbers_used.count = 0;
 }
 
-bool page_has_line(long n) {
+bool page_has_line(const program_page& page, long n) {
     return n >= 0 && n < static_cast<long>(page.row_of.size()) && page.row_of[static_cast<size_t>(n)] != NO_ROW;
 }
 
-void end_page() { page = program_page{}; }
-
-void take_page_line(const run_state& run, std::string_view line_as_read) {
-    const auto& uses = line_numbers_used;
+void take_page_line(const run_state& run, program_page& page, line_number_list& noted, std::string_view line_as_read) {
     size_t blanks = 0;
     while (blanks < line_as_read.size() && static_cast<unsigned char>(line_as_read[blanks]) <= ' ')
         ++blanks;
@@ -33,33 +27,35 @@ void take_page_line(const run_state& run, std::string_view line_as_read) {
     if (row == NO_ROW) row = static_cast<int32_t>(page.lines.size());
     page.lines.push_back({number, numbered,
                           static_cast<uint32_t>(page.text.size()), static_cast<uint32_t>(line_as_read.size()),
-                          static_cast<uint32_t>(page.jumps.size()), static_cast<uint32_t>(uses.count)});
+                          static_cast<uint32_t>(page.jumps.size()), static_cast<uint32_t>(noted.count)});
     page.text += line_as_read;
-    for (int i = 0; i < uses.count; ++i) {
-        const line_number_use& use = uses.uses[i];
+    for (int i = 0; i < noted.count; ++i) {
+        const line_number_use& use = noted.uses[i];
         page.jumps.push_back({static_cast<uint32_t>(use.position - 1), static_cast<uint32_t>(use.length),
                               use.number, use.keyword, switches_trapping_off(run, use)});
     }
-    line_numbers_used.count = 0;
+    noted.count = 0;
 }
 
 namespace {
 
-page_index& index_of_run(const run_state& run) {
+page_index& index_of_run(const run_state& run, program_page& page) {
     return run.run_mode == 2 ? page.line_numbers : run.run_mode == 3 ? page.names : page.words;
 }
 
-void take_entry(run_state& run, int slot) {
-    const reference_slot& entry = xref.slots[slot];
-    gather_entry_lines(run, entry.key, entry.entry_slot);
-    page_index& index = index_of_run(run);
-    const reference_buffer& buffer = xref.buffer;
+void take_entry(run_state& run, program_page& page, reference_tables& tables, int slot) {
+    const reference_slot& entry = tables.slots[slot];
+    gather_entry_lines(run, tables, entry.key, entry.entry_slot);
+    page_index& index = index_of_run(run, page);
+    const reference_buffer& buffer = tables.buffer;
     index.entries.push_back({run.run_mode == 2 ? entry.key + LINE_KEY_OFFSET : 0,
-                             run.run_mode == 2 ? std::string() : std::string(xref.names[slot]),
+                             run.run_mode == 2 ? std::string() : std::string(tables.names[slot]),
                              static_cast<uint32_t>(index.lines.size()), static_cast<uint32_t>(buffer.count)});
     for (long k = 0; k < buffer.count; ++k) index.lines.push_back(buffer.lines[k] + LINE_KEY_OFFSET);
 }
 
 }  // namespace
 
-void take_page_index(run_state& run) { for_each_report_entry(run, take_entry); }
+void take_page_index(run_state& run, program_page& page, reference_tables& tables) {
+    for_each_report_entry(run, tables, [&](int slot) { take_entry(run, page, tables, slot); });
+}

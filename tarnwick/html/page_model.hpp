@@ -12,6 +12,9 @@
 
 struct run_state;
 
+struct line_number_list;
+struct reference_tables;
+
 // One line number a line names: where it stands in the line as read (from 0),
 // its length, the number and the keyword that makes it a line number.
 struct page_jump {
@@ -55,17 +58,16 @@ struct program_page {
     page_index line_numbers, names, words;  // run modes 2, 3, 4
 };
 
-extern program_page page;
-
 // Whether n is a line of the program.
-bool page_has_line(long n);
+bool page_has_line(const program_page& page, long n);
 
-// Empties the page for the program named `name`; end_page() frees it again.
-void start_page(const std::string& name);
-void end_page();
+// Empties the page for the program named `name`. The html run owns the page
+// for its three passes.
+void start_page(program_page& page, const std::string& name);
 
-// The reading pass's watcher in the line-number pass (reader/reading_pass.hpp).
-void take_page_line(const run_state& run, std::string_view line_as_read);
+// The reading pass's watcher in the line-number pass (reader/reading_pass.hpp):
+// the line as read and the line numbers noted in it, whose list it empties.
+void take_page_line(const run_state& run, program_page& page, line_number_list& noted, std::string_view line_as_read);
 // After the table sort of a pass: the report's entries into the index of the
 // run mode.
-void take_page_index(run_state& run);
+void take_page_index(run_state& run, program_page& page, reference_tables& tables);

@@ -96,20 +96,20 @@ void add_text(std::string& out, std::string_view text) {
 }
 
 // The place a line number leads to: its row, or its entry among the missing.
-void add_target(std::string& out, long n) {
-    out += page_has_line(n) ? "#L" : "#M";
+void add_target(std::string& out, const program_page& page, long n) {
+    out += page_has_line(page, n) ? "#L" : "#M";
     add_number(out, n);
 }
 
-void add_line_link(std::string& out, long n) {
+void add_line_link(std::string& out, const program_page& page, long n) {
     out += "<a href=\"";
-    add_target(out, n);
+    add_target(out, page, n);
     out += "\">";
     add_number(out, n);
     out += "</a>";
 }
 
-page_layout lay_out_page() {
+page_layout lay_out_page(const program_page& page) {
     page_layout layout;
     for (const page_line& line : page.lines)
         for (uint32_t j = line.first_jump; j < line.first_jump + line.jump_count; ++j)
@@ -124,13 +124,14 @@ page_layout lay_out_page() {
     };
     layout.callers.erase(std::unique(layout.callers.begin(), layout.callers.end(), same), layout.callers.end());
     for (const caller& c : layout.callers)
-        if (!page_has_line(c.target) && (layout.missing.empty() || layout.missing.back() != c.target))
+        if (!page_has_line(page, c.target) && (layout.missing.empty() || layout.missing.back() != c.target))
             layout.missing.push_back(c.target);
     return layout;
 }
 
 // "GOSUB from 120, 480; GOTO from 2200" for the callers [from, to).
-void add_callers(std::string& out, const page_layout& layout, size_t from, size_t to) {
+void add_callers(std::string& out, const program_page& page, const page_layout& layout, size_t from,
+                 size_t to) {
     for (size_t i = from; i < to; ++i) {
         const caller& c = layout.callers[i];
         bool new_keyword = i == from || layout.callers[i - 1].keyword != c.keyword;
@@ -141,7 +142,7 @@ void add_callers(std::string& out, const page_layout& layout, size_t from, size_
         } else {
             out += ", ";
         }
-        add_line_link(out, c.from);
+        add_line_link(out, page, c.from);
     }
 }
 
@@ -154,16 +155,16 @@ size_t callers_of(const page_layout& layout, long target, size_t& at) {
 }
 
 // ON ERROR GOTO 0 names no line, and is not reported as a missing one.
-bool only_trapping_off(long target) {
+bool only_trapping_off(const program_page& page, long target) {
     for (const page_jump& j : page.jumps)
         if (j.number == target && !j.trapping_off) return false;
     return true;
 }
 
-void add_missing(std::string& out, const page_layout& layout) {
+void add_missing(std::string& out, const program_page& page, const page_layout& layout) {
     if (layout.missing.empty()) return;
     std::vector<long> missing, trapping_off;
-    for (long n : layout.missing) (n == 0 && only_trapping_off(n) ? trapping_off : missing).push_back(n);
+    for (long n : layout.missing) (n == 0 && only_trapping_off(page, n) ? trapping_off : missing).push_back(n);
     out += "<section id=\"missing\"";
     if (!missing.empty()) out += " class=\"alert\"";
     out += "><h2>";
@@ -178,7 +179,7 @@ void add_missing(std::string& out, const page_layout& layout) {
         add_number(out, n);
         out += "</b> ";
         size_t end = callers_of(layout, n, at);
-        add_callers(out, layout, at, end);
+        add_callers(out, page, layout, at, end);
         if (n == 0 && !trapping_off.empty()) out += " (ON ERROR GOTO 0 turns error trapping off)";
         out += "</li>\n";
         at = end;
@@ -191,6 +192,8 @@ void add_missing(std::string& out, const page_layout& layout) {
 struct line_painter {
     std::string& out;
     const page_layout& layout;
+    const program_page& page;
+    const reserved_word_table& reserved;
     std::string_view text;
     const page_jump* jumps;
     uint32_t jump_count;
@@ -205,9 +208,9 @@ struct line_painter {
     }
 
     void jump(const page_jump& j) {
-        bool missing = !page_has_line(j.number) && !j.trapping_off;
+        bool missing = !page_has_line(page, j.number) && !j.trapping_off;
         out += missing ? "<a class=\"j x\" href=\"" : "<a class=\"j\" href=\"";
-        add_target(out, j.number);
+        add_target(out, page, j.number);
         out += "\">";
         add_text(out, text.substr(j.position, j.length));
         out += "</a>";
@@ -225,7 +228,7 @@ struct line_painter {
             span("m", p, text.size());
             return text.size();
         }
-        if (classify_word(xref.reserved, name).found) span("k", p, e);
+        if (classify_word(reserved, name).found) span("k", p, e);
         else add_text(out, text.substr(p, e - p));
         return e;
     }
@@ -273,7 +276,8 @@ struct line_painter {
     }
 };
 
-void add_row(std::string& out, const page_layout& layout, size_t row, size_t& callers_at) {
+void add_row(std::string& out, const program_page& page, const reserved_word_table& reserved,
+             const page_layout& layout, size_t row, size_t& callers_at) {
     const page_line& line = page.lines[row];
     std::string_view text(page.text.data() + line.text_start, line.text_length);
     const bool first = page.row_of[static_cast<size_t>(line.number)] == static_cast<int32_t>(row);
@@ -299,12 +303,12 @@ void add_row(std::string& out, const page_layout& layout, size_t row, size_t& ca
         out += ')';
     }
     out += "</a>";
-    line_painter{out, layout, text, page.jumps.data() + line.first_jump, line.jump_count}.paint(p);
+    line_painter{out, layout, page, reserved, text, page.jumps.data() + line.first_jump, line.jump_count}.paint(p);
     if (first) {
         size_t end = callers_of(layout, line.number, callers_at);
         if (end > callers_at) {
             out += "<span class=\"from\">";
-            add_callers(out, layout, callers_at, end);
+            add_callers(out, page, layout, callers_at, end);
             out += "</span>";
         }
         callers_at = end;
@@ -312,7 +316,8 @@ void add_row(std::string& out, const page_layout& layout, size_t row, size_t& ca
     out += "</div>\n";
 }
 
-void add_program(run_state& run, std::string& out, const page_layout& layout) {
+void add_program(run_state& run, std::string& out, const program_page& page, const reserved_word_table& reserved,
+                 const page_layout& layout) {
     out += "<section id=\"program\"><h2>The program</h2>\n<div class=\"prog\"><div class=\"c\">\n";
     size_t callers_at = 0;
     // The callers come in ascending order of target: rows in another order
@@ -322,13 +327,13 @@ void add_program(run_state& run, std::string& out, const page_layout& layout) {
         if (page.lines[row].number < last) callers_at = 0;
         last = page.lines[row].number;
         start_block(run, out, row);
-        add_row(out, layout, row, callers_at);
+        add_row(out, page, reserved, layout, row, callers_at);
     }
     out += "</div></div></section>\n";
 }
 
 // An index as its report has it: each entry with the lines that refer to it.
-void add_index(run_state& run, std::string& out, const page_index& index, const char* id,
+void add_index(run_state& run, std::string& out, const program_page& page, const page_index& index, const char* id,
                const char* title, bool by_number) {
     out += "<section id=\"";
     out += id;
@@ -341,19 +346,19 @@ void add_index(run_state& run, std::string& out, const page_index& index, const 
         const page_entry& e = index.entries[i];
         start_block(run, out, i);
         out += "<p><b>";
-        if (by_number) add_line_link(out, e.number);
+        if (by_number) add_line_link(out, page, e.number);
         else add_text(out, e.name);
         out += "</b>";
         for (uint32_t k = e.first_line; k < e.first_line + e.line_count; ++k) {
             out += ' ';
-            add_line_link(out, index.lines[k]);
+            add_line_link(out, page, index.lines[k]);
         }
         out += "</p>\n";
     }
     out += "</div></div></details></section>\n";
 }
 
-void add_heading(std::string& out, const page_layout& layout) {
+void add_heading(std::string& out, const program_page& page, const page_layout& layout) {
     out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
            "<meta name=\"color-scheme\" content=\"light dark\">\n<title>";
@@ -371,24 +376,24 @@ void add_heading(std::string& out, const page_layout& layout) {
     out += " lines named.</p>\n<nav><a href=\"#structure\">structure</a> <a href=\"#program\">program</a> "
            "<a href=\"#lines\">line numbers</a> <a href=\"#names\">data names</a> "
            "<a href=\"#words\">reserved words</a></nav></header>\n";
-    add_missing(out, layout);
+    add_missing(out, page, layout);
 }
 
 }  // namespace
 
-void write_page(run_state& run) {
-    page_layout layout = lay_out_page();
+void write_page(run_state& run, const program_page& page, const reserved_word_table& reserved) {
+    page_layout layout = lay_out_page(page);
     run.output_file_name = PAGE_FILE;
     run.activity_text = "WRITING PAGE";
     create_temp_file(run);
     std::string out;
     out.reserve(2 * WRITE_BLOCK);
-    add_heading(out, layout);
-    add_structure(out);
-    add_program(run, out, layout);
-    add_index(run, out, page.line_numbers, "lines", "Line numbers", true);
-    add_index(run, out, page.names, "names", "Data names", false);
-    add_index(run, out, page.words, "words", "Reserved words", false);
+    add_heading(out, page, layout);
+    add_structure(out, page);
+    add_program(run, out, page, reserved, layout);
+    add_index(run, out, page, page.line_numbers, "lines", "Line numbers", true);
+    add_index(run, out, page, page.names, "names", "Data names", false);
+    add_index(run, out, page, page.words, "words", "Reserved words", false);
     out += "</body>\n</html>\n";
     write_out(run, out);
     file_close(OUTPUT_FILE);

@@ -4,8 +4,12 @@
 
 struct run_state;
 
+struct program_page;
+struct reserved_word_table;
+
 inline const char PAGE_FILE[] = "PAGE.HTM";
 
-// Writes the page; a write that fails shows the write-failure dialogue (a
-// command run ends with the failure).
-void write_page(run_state& run);
+// Writes the page, its keywords marked as the reserved words tell them; a
+// write that fails shows the write-failure dialogue (a command run ends with
+// the failure).
+void write_page(run_state& run, const program_page& page, const reserved_word_table& reserved);

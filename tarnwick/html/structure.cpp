@@ -27,17 +27,17 @@ struct structure {
 };
 
 // The rows that begin a subroutine: the lines a GOSUB names, in row order.
-std::vector<int32_t> subroutine_starts() {
+std::vector<int32_t> subroutine_starts(const program_page& page) {
     std::vector<int32_t> starts;
     for (const page_jump& j : page.jumps)
-        if (j.keyword == "GOSUB" && page_has_line(j.number)) starts.push_back(page.row_of[static_cast<size_t>(j.number)]);
+        if (j.keyword == "GOSUB" && page_has_line(page, j.number)) starts.push_back(page.row_of[static_cast<size_t>(j.number)]);
     std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
     return starts;
 }
 
 // Whether each row holds a RETURN, from the reserved-word index.
-std::vector<bool> rows_with_return() {
+std::vector<bool> rows_with_return(const program_page& page) {
     std::vector<bool> returns(page.lines.size(), false);
     for (const page_entry& e : page.words.entries) {
         if (e.name != "RETURN") continue;
@@ -56,12 +56,12 @@ std::string line_range(long first, long last) {
 // A subroutine runs from the line a GOSUB names to the last RETURN before the
 // next one begins (an early RETURN inside an IF does not end it); without a
 // RETURN, up to the next. Every other row is the main program's.
-structure find_boxes() {
+structure find_boxes(const program_page& page) {
     structure s;
     s.box_of_row.assign(page.lines.size(), MAIN_BOX);
     s.boxes.push_back({"main program", "#L" + std::to_string(page.lines.front().number), "where the program starts"});
-    std::vector<int32_t> starts = subroutine_starts();
-    std::vector<bool> returns = rows_with_return();
+    std::vector<int32_t> starts = subroutine_starts(page);
+    std::vector<bool> returns = rows_with_return(page);
     for (size_t i = 0; i < starts.size(); ++i) {
         size_t first = static_cast<size_t>(starts[i]);
         size_t limit = i + 1 < starts.size() ? static_cast<size_t>(starts[i + 1]) : page.lines.size();
@@ -80,13 +80,13 @@ structure find_boxes() {
 // A jump that moves control: RESTORE names DATA and ERL compares.
 bool moves_control(std::string_view keyword) { return keyword != "RESTORE" && keyword != "ERL"; }
 
-void find_arrows(structure& s) {
+void find_arrows(const program_page& page, structure& s) {
     std::vector<std::tuple<int, int, bool>> found;
     for (size_t row = 0; row < page.lines.size(); ++row) {
         const page_line& line = page.lines[row];
         for (uint32_t k = line.first_jump; k < line.first_jump + line.jump_count; ++k) {
             const page_jump& j = page.jumps[k];
-            if (!page_has_line(j.number) || !moves_control(j.keyword)) continue;
+            if (!page_has_line(page, j.number) || !moves_control(j.keyword)) continue;
             int from = s.box_of_row[row], to = s.box_of_row[static_cast<size_t>(page.row_of[static_cast<size_t>(j.number)])];
             bool call = j.keyword == "GOSUB";
             if (call || from != to) found.emplace_back(from, to, call);
@@ -105,15 +105,15 @@ void add_note(std::string& out, const std::string& note) {
 
 }  // namespace
 
-void add_structure(std::string& out) {
+void add_structure(std::string& out, const program_page& page) {
     out += "<section id=\"structure\" class=\"pic\"><h2>Structure</h2>\n";
     if (page.lines.empty()) {
         add_note(out, "The program has no lines.");
     } else if (!graph_layout_available()) {
         add_note(out, "This tarnwick was built without Graphviz: no picture of the structure.");
     } else {
-        structure s = find_boxes();
-        find_arrows(s);
+        structure s = find_boxes(page);
+        find_arrows(page, s);
         std::string svg;
         if (s.boxes.size() > MOST_BOXES || s.arrows.size() > MOST_ARROWS)
             add_note(out, std::to_string(s.boxes.size() - 1) + " subroutines and " + std::to_string(s.arrows.size()) +

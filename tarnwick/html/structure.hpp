@@ -6,4 +6,6 @@
 
 #include <string>
 
-void add_structure(std::string& out);
+struct program_page;
+
+void add_structure(std::string& out, const program_page& page);

@@ -491,11 +491,32 @@ int file_write_text(int number, std::string_view bytes) {
     return 0;
 }
 
-int file_put_record(int number, long record, const void* bytes) {
+namespace {
+
+// The random file `number` and the offset of its record `first` in it; nullptr
+// with the error number when the file is not open for records or `first` is
+// no record number.
+open_file* record_place(int number, long first, off_t& at, int& error) {
     open_file* f = opened(number);
-    if (!f || f->mode != FILE_RANDOM) return BAD_FILE_NUMBER;
-    if (record < 1) return 63;
-    off_t at = static_cast<off_t>(record - 1) * f->record_length;
+    if (!f || f->mode != FILE_RANDOM) {
+        error = BAD_FILE_NUMBER;
+        return nullptr;
+    }
+    if (first < 1) {
+        error = 63;
+        return nullptr;
+    }
+    at = static_cast<off_t>(first - 1) * f->record_length;
+    return f;
+}
+
+}  // namespace
+
+int file_put_record(int number, long record, const void* bytes) {
+    off_t at;
+    int error;
+    open_file* f = record_place(number, record, at, error);
+    if (!f) return error;
     ssize_t n;
     do n = host_pwrite(f->fd, bytes, static_cast<size_t>(f->record_length), at);
     while (n < 0 && errno == EINTR);
@@ -504,11 +525,11 @@ int file_put_record(int number, long record, const void* bytes) {
 }
 
 int file_get_record(int number, long record, void* bytes) {
-    open_file* f = opened(number);
-    if (!f || f->mode != FILE_RANDOM) return BAD_FILE_NUMBER;
-    if (record < 1) return 63;
+    off_t at;
+    int error;
+    open_file* f = record_place(number, record, at, error);
+    if (!f) return error;
     std::memset(bytes, 0, static_cast<size_t>(f->record_length));
-    off_t at = static_cast<off_t>(record - 1) * f->record_length;
     ssize_t n;
     do n = host_pread(f->fd, bytes, static_cast<size_t>(f->record_length), at);
     while (n < 0 && errno == EINTR);
@@ -516,11 +537,11 @@ int file_get_record(int number, long record, void* bytes) {
 }
 
 int file_put_records(int number, long first, long count, const void* bytes) {
-    open_file* f = opened(number);
-    if (!f || f->mode != FILE_RANDOM) return BAD_FILE_NUMBER;
-    if (first < 1) return 63;
+    off_t at;
+    int error;
+    open_file* f = record_place(number, first, at, error);
+    if (!f) return error;
     const size_t size = static_cast<size_t>(count) * static_cast<size_t>(f->record_length);
-    off_t at = static_cast<off_t>(first - 1) * f->record_length;
     size_t done = 0;
     while (done < size) {
         ssize_t n = host_pwrite(f->fd, static_cast<const char*>(bytes) + done, size - done,
@@ -535,11 +556,11 @@ int file_put_records(int number, long first, long count, const void* bytes) {
 
 int file_get_records(int number, long first, long count, void* bytes, long& got) {
     got = 0;
-    open_file* f = opened(number);
-    if (!f || f->mode != FILE_RANDOM) return BAD_FILE_NUMBER;
-    if (first < 1) return 63;
+    off_t at;
+    int error;
+    open_file* f = record_place(number, first, at, error);
+    if (!f) return error;
     const size_t size = static_cast<size_t>(count) * static_cast<size_t>(f->record_length);
-    off_t at = static_cast<off_t>(first - 1) * f->record_length;
     size_t done = 0;
     while (done < size) {
         ssize_t n = host_pread(f->fd, static_cast<char*>(bytes) + done, size - done,

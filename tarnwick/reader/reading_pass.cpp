@@ -18,31 +18,30 @@ constexpr int MAX_LINE_DIGITS = 5;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-line_watcher watcher = nullptr;
 char line_as_read[LISTED_LINE_LIMIT];
 
-void read_every_line(run_state& run) {
+void read_every_line(run_state& run, reference_tables& tables, const line_watcher& watcher) {
     while (read_next_program_line(run)) {
         if (watcher) std::memcpy(line_as_read, run.line_buffer + 1, static_cast<size_t>(run.raw_length));
         const int length_as_read = run.raw_length;
         normalise_line(run);
         trim_line(run);
-        take_line_number(run);
+        first_statement(run, tables, take_line_number(run));
         if (run.statement_start != 0) {
             show_progress(run);
-            split_statements(run);
+            split_statements(run, tables);
         }
-        if (watcher) watcher(run, std::string_view(line_as_read, static_cast<size_t>(length_as_read)));
+        if (watcher) watcher(std::string_view(line_as_read, static_cast<size_t>(length_as_read)));
     }
 }
 
 }  // namespace
 
-void reading_pass(run_state& run) {
+void reading_pass(run_state& run, reference_tables& tables, const line_watcher& watcher) {
     start_line_reader(run);
     start_expanded_writer();
     try {
-        read_every_line(run);
+        read_every_line(run, tables, watcher);
     } catch (const run_end&) {
         // However the run ends, what was handed on so far reaches the file.
         flush_expanded_program(run);
@@ -51,9 +50,7 @@ void reading_pass(run_state& run) {
     flush_expanded_program(run);
 }
 
-void watch_lines(line_watcher w) { watcher = w; }
-
-void take_line_number(run_state& run) {
+int take_line_number(run_state& run) {
     const char* b = run.line_buffer;
     run.statement_start = 0;
     int s = 1;
@@ -80,5 +77,5 @@ void take_line_number(run_state& run) {
     if (expanding(run) && run.previous_line_key >= run.current_line_key) input_program_error(run, 5);
     run.previous_line_key = run.current_line_key;
     if (!run.rest_of_line) run.standing_line_key = run.current_line_key;
-    first_statement(run, p);
+    return p;
 }

@@ -3,20 +3,25 @@
 // on one by one, until the end of the input.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 struct run_state;
 
-// Runs the pass; returns at the end of the input. The work file is open.
-void reading_pass(run_state& run);
+struct reference_tables;
 
 // A run that shows the program as it was read (the html run) watches the
 // lines: once a line has been handed on, the watcher gets it as read, before
 // the normaliser changed its case and control characters; the line's key and
-// the line numbers noted for it are in the run state and the collector's list.
-using line_watcher = void (*)(const run_state& run, std::string_view line_as_read);
-// nullptr: no watcher (every run but the html run).
-void watch_lines(line_watcher watcher);
+// the line numbers noted for it are in the run state and the tables.
+using line_watcher = std::function<void(std::string_view line_as_read)>;
+
+// Runs the pass, the statements handed on to the tables' collector; returns
+// at the end of the input. The work file is open. An empty watcher: every run
+// but the html run.
+void reading_pass(run_state& run, reference_tables& tables, const line_watcher& watcher);
+
 // Takes the line number off the front of the line (or gives the line the
-// number after the previous one) and checks it; then the first statement.
-void take_line_number(run_state& run);
+// number after the previous one) and checks it; returns the position after
+// it, where first_statement() goes on.
+int take_line_number(run_state& run);

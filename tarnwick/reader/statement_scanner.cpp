@@ -39,10 +39,10 @@ void take_statement(run_state& run, int from, int to) {
 }
 
 // The rest of the line as read, trailing blanks and all, is one statement.
-void hand_on_rest(run_state& run, int from) {
+void hand_on_rest(run_state& run, reference_tables& tables, int from) {
     run.statement_start = 0;
     take_statement(run, from, run.raw_length);
-    hand_on(run, false);
+    hand_on(run, tables, false);
 }
 
 // Whether a DATA statement at the start of the line takes the rest of it:
@@ -74,7 +74,7 @@ void number_next_statement(run_state& run) {
 
 }  // namespace
 
-void first_statement(run_state& run, int p) {
+void first_statement(run_state& run, reference_tables& tables, int p) {
     char* b = run.line_buffer;
     for (;;) {
         while (p <= run.content_end && at_most_blank(b[p])) ++p;
@@ -86,10 +86,10 @@ void first_statement(run_state& run, int p) {
     char c = b[p];
     if (c == '\'' || (c == 'R' && rem_test(run, p)) || (c == 'I' && if_test(run, p)) ||
         (c == 'D' && data_test(run, p) && data_takes_rest(run, p)))
-        hand_on_rest(run, p);
+        hand_on_rest(run, tables, p);
 }
 
-void split_statements(run_state& run) {
+void split_statements(run_state& run, reference_tables& tables) {
     const char* b = run.line_buffer;
     const int e = run.content_end;
     int s = run.statement_start;
@@ -114,7 +114,7 @@ void split_statements(run_state& run) {
         } else if (c == ':') {
             if (p > s) {
                 take_statement(run, s, p - 1);
-                hand_on(run, true);
+                hand_on(run, tables, true);
             }
             s = p + 1;
             while (s <= e && at_most_blank(b[s])) ++s;
@@ -126,12 +126,12 @@ void split_statements(run_state& run) {
         }
     }
     take_statement(run, s, e);
-    hand_on(run, false);
+    hand_on(run, tables, false);
 }
 
-void hand_on(run_state& run, bool colon_ended) {
+void hand_on(run_state& run, reference_tables& tables, bool colon_ended) {
     if (run.run_mode != 1)
-        collect_references(run, run.statement_text, run.statement_length, run.current_line_key);
+        collect_references(run, tables, run.statement_text, run.statement_length, run.current_line_key);
     if (expanding(run)) {
         // Numbers past the last line number fit neither the key nor the interpreter.
         if (run.current_line_key + LINE_KEY_OFFSET > MAX_LINE_NUMBER) input_program_error(run, 1);

@@ -47,33 +47,33 @@ void read_from_start(run_state& run) {
 }
 
 // Reads, normalises and numbers the next line; false at the end of the input.
-bool take_next_line(run_state& run) {
+bool take_next_line(run_state& run, reference_tables& tables) {
     if (!read_next_program_line(run)) return false;
     std::memcpy(raw.text, run.line_buffer + 1, static_cast<size_t>(run.raw_length));
     raw.length = run.raw_length;
     normalise_line(run);
     trim_line(run);
-    line_numbers_used.count = 0;
-    take_line_number(run);
+    tables.line_numbers.count = 0;
+    first_statement(run, tables, take_line_number(run));
     return true;
 }
 
 long current_line_number(const run_state& run) { return run.current_line_key + LINE_KEY_OFFSET; }
 
-[[noreturn]] void refuse(long line, const std::string& reason) {
-    renumbered.refused_line = line;
-    renumbered.refusal = reason;
+[[noreturn]] void refuse(renumber_report& report, long line, const std::string& reason) {
+    report.refused_line = line;
+    report.refusal = reason;
     end_run();
 }
 
 // The first pass: which lines there are, in ascending order (the interpreter
 // would sort them when it loads the program; a line would then replace another
 // of the same number, so tarnwick refuses instead, as expand does).
-void take_line_numbers(run_state& run) {
+void take_line_numbers(run_state& run, reference_tables& tables) {
     std::fill(std::begin(new_number_of), std::end(new_number_of), NO_LINE);
     std::fill(std::begin(file_line_of), std::end(file_line_of), 0);
     long last = -1;
-    while (take_next_line(run)) {
+    while (take_next_line(run, tables)) {
         long n = current_line_number(run);
         if (n <= last) input_program_error(run, 5);
         new_number_of[n] = static_cast<int32_t>(n);
@@ -82,7 +82,7 @@ void take_line_numbers(run_state& run) {
     }
 }
 
-void choose_new_numbers(const renumber_settings& settings) {
+void choose_new_numbers(const renumber_settings& settings, renumber_report& report) {
     std::fill(std::begin(old_number_of), std::end(old_number_of), NO_LINE);
     long kept = -1, next = settings.start;
     for (long n = 0; n <= MAX_LINE_NUMBER; ++n) {
@@ -91,12 +91,12 @@ void choose_new_numbers(const renumber_settings& settings) {
             kept = n;
         } else {
             if (next <= kept)
-                refuse(n, "renumbering gives line " + std::to_string(n) + " the number " +
-                              std::to_string(next) + ", not above line " + std::to_string(kept) +
+                refuse(report, n, "renumbering gives line " + std::to_string(n) + " the number " +
+                                      std::to_string(next) + ", not above line " + std::to_string(kept) +
                               " before it");
             if (next > MAX_LINE_NUMBER)
-                refuse(n, "renumbering gives line " + std::to_string(n) + " the number " +
-                              std::to_string(next) + ", past " + std::to_string(MAX_LINE_NUMBER));
+                refuse(report, n, "renumbering gives line " + std::to_string(n) + " the number " +
+                                      std::to_string(next) + ", past " + std::to_string(MAX_LINE_NUMBER));
             new_number_of[n] = static_cast<int32_t>(next);
             next += settings.step;
         }
@@ -106,7 +106,7 @@ void choose_new_numbers(const renumber_settings& settings) {
 
 // The first pass has taken every line's number; this one writes the line with
 // its number and the numbers it names changed.
-void write_renumbered_line(run_state& run) {
+void write_renumbered_line(run_state& run, const line_number_list& noted, renumber_report& report) {
     const char* b = run.line_buffer;
     long line = current_line_number(run);
     int s = 1;
@@ -117,8 +117,8 @@ void write_renumbered_line(run_state& run) {
     out += std::to_string(new_number_of[line]);
     if (p == s) out += ' ';  // a line without number gets the one the reader gave it
     int copied = p;
-    for (int i = 0; i < line_numbers_used.count; ++i) {
-        const line_number_use& use = line_numbers_used.uses[i];
+    for (int i = 0; i < noted.count; ++i) {
+        const line_number_use& use = noted.uses[i];
         if (use.position < copied) continue;
         out.append(raw.text + copied - 1, static_cast<size_t>(use.position - copied));
         copied = use.position + use.length;
@@ -128,26 +128,26 @@ void write_renumbered_line(run_state& run) {
             continue;
         }
         out.append(raw.text + use.position - 1, static_cast<size_t>(use.length));
-        if (!switches_trapping_off(run, use)) renumbered.undefined.push_back({line, use.number});
+        if (!switches_trapping_off(run, use)) report.undefined.push_back({line, use.number});
     }
     out.append(raw.text + copied - 1, static_cast<size_t>(raw.length - copied + 1));
     if (static_cast<int>(out.size()) > STATEMENT_LIMIT)
-        refuse(line, "renumbered, line " + std::to_string(line) + " would pass " +
-                         std::to_string(STATEMENT_LIMIT) + " characters");
+        refuse(report, line, "renumbered, line " + std::to_string(line) + " would pass " +
+                                 std::to_string(STATEMENT_LIMIT) + " characters");
     std::memcpy(run.statement_text, out.data(), out.size());
     run.statement_length = static_cast<int>(out.size());
     write_statement(run);
 }
 
-void write_renumbered_program(run_state& run) {
+void write_renumbered_program(run_state& run, reference_tables& tables, renumber_report& report) {
     run.output_file_name = RENUMBERED_FILE;
     run.activity_text = "RENUMBERING PROGRAM";
     create_temp_file(run);
     start_expanded_writer();
     try {
-        while (take_next_line(run)) {
-            if (run.statement_start != 0) split_statements(run);
-            write_renumbered_line(run);
+        while (take_next_line(run, tables)) {
+            if (run.statement_start != 0) split_statements(run, tables);
+            write_renumbered_line(run, tables.line_numbers, report);
         }
     } catch (const run_end&) {
         flush_expanded_program(run);
@@ -158,15 +158,13 @@ void write_renumbered_program(run_state& run) {
 
 }  // namespace
 
-renumber_report renumbered;
-
-void renumber_pass(run_state& run, const renumber_settings& settings) {
-    renumbered = renumber_report{};
+void renumber_pass(run_state& run, reference_tables& tables, const renumber_settings& settings, renumber_report& report) {
+    report = renumber_report{};
     read_from_start(run);
-    take_line_numbers(run);
-    choose_new_numbers(settings);
+    take_line_numbers(run, tables);
+    choose_new_numbers(settings, report);
     read_from_start(run);
-    write_renumbered_program(run);
+    write_renumbered_program(run, tables, report);
 }
 
 long program_file_line(long old_number) {

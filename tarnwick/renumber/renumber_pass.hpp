@@ -12,6 +12,8 @@
 
 struct run_state;
 
+struct reference_tables;
+
 struct renumber_settings {
     long start = 10;
     long step = 10;
@@ -32,15 +34,14 @@ struct renumber_report {
     std::string refusal;
 };
 
-extern renumber_report renumbered;
-
 // The file the renumbered program is written to, on the work drive.
 inline const char RENUMBERED_FILE[] = "RENUMBER.BAS";
 
 // The input program is open as after the format check; returns when the
 // renumbered program is complete, ends the run on an input-program error or a
-// refusal.
-void renumber_pass(run_state& run, const renumber_settings& settings);
+// refusal. The collector finds the line numbers with the tables' reserved
+// words and notes them in the tables; what the run found goes to the report.
+void renumber_pass(run_state& run, reference_tables& tables, const renumber_settings& settings, renumber_report& report);
 
 // The line a renumbered line number stood for, after renumber_pass.
 long old_line_number(long new_number);

@@ -1,6 +1,7 @@
 #include "shell/commands.hpp"
 
 #include <cerrno>
+#include <memory>
 
 #include "html/page_model.hpp"
 #include "html/page_writer.hpp"
@@ -47,11 +48,13 @@ const char* result_file(int menu_option) {
 // through its renumbered copy, whose line numbers the messages turn back.
 struct program_run {
     const command_request& request;
+    reference_tables& tables;  // the command's, prepared afresh for each run
     std::string work_dir;
     std::string path;
     bool renumbered_copy = false;
     // The program file is tokenized: its lines have no place in it but their number.
     bool tokenized = false;
+    renumber_report renumbered = {};  // what renumbering the program found
 };
 
 // "PATH:PLACE: line N: ", PLACE being where an editor finds line N: the line
@@ -139,10 +142,10 @@ command_outcome input_program_fault(const run_state& run, const program_run& pro
 command_outcome outcome_of(const run_state& run, const program_run& program, run_end_kind ending) {
     if (ending == END_FILE_FAILED) return file_failure();
     if (run.logic_error_code != 0) return input_program_fault(run, program);
-    if (renumbered.refused_line >= 0) {
+    if (program.renumbered.refused_line >= 0) {
         program_run named = program;
         named.renumbered_copy = true;  // the line named is found through the table
-        return program_fault(run, named, renumbered.refused_line, renumbered.refusal);
+        return program_fault(run, named, program.renumbered.refused_line, program.renumbered.refusal);
     }
     return program_fault(run, program, line_met(run), run.stop_text.empty() ? "RUN ENDED" : run.stop_text);
 }
@@ -161,7 +164,7 @@ void answer_menu(run_state& run, const program_run& program, int menu_option, in
     run.run_mode = run_mode;
     run.remove_unreferenced = program.request.remove_unreferenced;
     if (menu_option >= 2 && menu_option <= 4) prepare_printer(run);
-    prepare_reference_tables(run.run_mode);
+    prepare_reference_tables(program.tables, run.run_mode);
 }
 
 // Opens the program the option reads; an outcome other than done when it cannot.
@@ -175,17 +178,18 @@ command_outcome open_program(run_state& run, program_run& program, const std::st
 }
 
 // One run of an option on input; the run's input_file_spec is the name it
-// shows (the renumbered copy is read under the program's own name).
-command_outcome run_option(run_state& run, program_run& program, int menu_option, const std::string& input,
-                           int run_mode) {
+// shows (the renumbered copy is read under the program's own name). page: the
+// html run's, nullptr for every other option.
+command_outcome run_option(run_state& run, program_run& program, int menu_option, const std::string& input, int run_mode,
+                           program_page* page) {
     try {
         answer_menu(run, program, menu_option, run_mode);
         command_outcome opened = open_program(run, program, input);
         if (opened.status != COMMAND_DONE) return opened;
         if (menu_option == RENUMBER_OPTION)
-            renumber_pass(run, program.request.renumbering);
+            renumber_pass(run, program.tables, program.request.renumbering, program.renumbered);
         else
-            process_program(run);
+            process_program(run, program.tables, page);
     } catch (const run_end& end) {
         return outcome_of(run, program, end.kind);
     }
@@ -195,7 +199,7 @@ command_outcome run_option(run_state& run, program_run& program, int menu_option
 // The undefined line numbers the renumbering left, as warnings before the outcome.
 command_outcome with_warnings(const program_run& program, command_outcome outcome) {
     std::string warnings;
-    for (const auto& u : renumbered.undefined)
+    for (const auto& u : program.renumbered.undefined)
         warnings += place_of(program, u.line, program_file_line(u.line)) + "undefined line " +
                     std::to_string(u.number) + "\n";
     if (!warnings.empty() && outcome.message.empty()) warnings.pop_back();
@@ -204,16 +208,16 @@ command_outcome with_warnings(const program_run& program, command_outcome outcom
 }
 
 command_outcome run_option(run_state& run, program_run& program, int menu_option, const std::string& input) {
-    return run_option(run, program, menu_option, input, run_mode_of(menu_option));
+    return run_option(run, program, menu_option, input, run_mode_of(menu_option), nullptr);
 }
 
 // The html run's three collections, one pass each; the last writes the page.
 command_outcome make_page(run_state& run, program_run& program) {
-    start_page(program.path);
+    program_page page;
+    start_page(page, program.path);
     command_outcome outcome;
     for (int run_mode = 2; run_mode <= 4 && outcome.status == COMMAND_DONE; ++run_mode)
-        outcome = run_option(run, program, HTML_OPTION, program.path, run_mode);
-    end_page();
+        outcome = run_option(run, program, HTML_OPTION, program.path, run_mode, &page);
     return outcome;
 }
 
@@ -230,7 +234,7 @@ std::string renumber_advice(run_state& run, const program_run& failed) {
     trial.renumber_first = true;
     trial.renumbering = renumber_settings{};
     for (int tries = 0; tries < MOST_TRIES; ++tries) {
-        program_run program{trial, failed.work_dir, failed.path};
+        program_run program{trial, failed.tables, failed.work_dir, failed.path};
         if (process_file(run, program).status == COMMAND_DONE) {
             long step = trial.renumbering.step;
             return std::string(" (statements numbered one apart run into this line: --renumber") +
@@ -247,7 +251,6 @@ std::string renumber_advice(run_state& run, const program_run& failed) {
 }
 
 command_outcome process_file(run_state& run, program_run& program) {
-    renumbered = renumber_report{};
     if (program.request.menu_option != RENUMBER_OPTION && !program.request.renumber_first) {
         command_outcome outcome = program.request.menu_option == HTML_OPTION
                                       ? make_page(run, program)
@@ -276,11 +279,15 @@ command_outcome run_command(const command_request& request) {
     printer_use_path(work_dir + "/" + PRINTER_FILE);
     printer_use_plain(request.plain);
     if (request.plain) clock_use_source_date();
-    // The command's run state: each run of an option on a program starts it afresh.
+    // The tables are large and of fixed size: allocated once for every program,
+    // not cleared (prepare_reference_tables() readies them for each run).
+    auto tables = std::make_unique_for_overwrite<reference_tables>();
+    // The command's run state: each run of an option starts it afresh, and the
+    // outcome is read from what the run that ended left in it.
     run_state run{};
     command_outcome outcome;
     for (const std::string& file : request.files) {
-        program_run program{request, work_dir, ""};
+        program_run program{request, *tables, work_dir, ""};
         outcome = find_program_file(file, program.path) == 0 ? process_file(run, program) : file_failure();
         if (outcome.status != COMMAND_DONE) break;
     }

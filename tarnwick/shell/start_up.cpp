@@ -1,5 +1,7 @@
 #include "shell/start_up.hpp"
 
+#include <memory>
+
 #include "compress/compress_pass.hpp"
 #include "html/page_model.hpp"
 #include "html/page_writer.hpp"
@@ -78,12 +80,15 @@ void show_processing_line(run_state& run) {
 }
 
 void menu_run(run_state& run) {
+    // The tables are large and of fixed size: allocated once for the run, not
+    // cleared (prepare_reference_tables() readies them for a run that uses them).
+    auto tables = std::make_unique_for_overwrite<reference_tables>();
     initialise(run);
     show_notice_screen();
     main_menu(run);
-    prepare_reference_tables(run.run_mode);
+    prepare_reference_tables(*tables, run.run_mode);
     choose_input_program(run);
-    process_program(run);
+    process_program(run, *tables, nullptr);
     end_run();
 }
 
@@ -100,37 +105,40 @@ run_end_kind ending_of(Part part) {
 
 }  // namespace
 
-void process_program(run_state& run) {
+void process_program(run_state& run, reference_tables& tables, program_page* page) {
     create_work_file(run);
     show_processing_line(run);
-    const bool page_lines = run.menu_option == HTML_OPTION && run.run_mode == 2;
-    watch_lines(page_lines ? take_page_line : nullptr);
-    reading_pass(run);
-    run_summary(run);
+    line_watcher watcher;
+    if (run.menu_option == HTML_OPTION && run.run_mode == 2)
+        watcher = [&run, page, &tables](std::string_view line_as_read) {
+            take_page_line(run, *page, tables.line_numbers, line_as_read);
+        };
+    reading_pass(run, tables, watcher);
+    run_summary(run, tables, page);
     // The compress pass sends its listing itself and leaves the printer as it is;
     // the html run writes its page once its last pass has collected.
     if (run.menu_option == 5)
-        compress_pass(run, referenced_line_keys());
+        compress_pass(run, tables, referenced_line_keys(tables));
     else if (run.menu_option == HTML_OPTION && run.run_mode == 4)
-        write_page(run);
+        write_page(run, *page, tables.reserved);
     else if (run.menu_option != HTML_OPTION)
         printer_reset(run);
 }
 
-void run_summary(run_state& run) {
+void run_summary(run_state& run, reference_tables& tables, program_page* page) {
     screen_clear();
     if (run.run_mode == 2) {
-        sort_line_number_table(run);
+        sort_line_number_table(run, tables);
         if (run.menu_option == HTML_OPTION)
-            take_page_index(run);
+            take_page_index(run, *page, tables);
         else if (run.menu_option != 5)
-            print_line_number_report(run);
+            print_line_number_report(run, tables);
     } else if (run.run_mode >= 3) {
-        if (run.run_mode == 3) sort_data_name_table(run);
+        if (run.run_mode == 3) sort_data_name_table(run, tables);
         if (run.menu_option == HTML_OPTION)
-            take_page_index(run);
+            take_page_index(run, *page, tables);
         else
-            print_name_report(run);
+            print_name_report(run, tables);
     }
     screen_newline();
     run.finish_time = clock_time_of_day();

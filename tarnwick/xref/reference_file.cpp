@@ -141,15 +141,15 @@ bool join_group(int16_t key, long& used) {
 // The group of the entry of key and of the entries the report prints after
 // it (the table's later slots), as many as the store holds, gathered in one
 // read of the whole file.
-void gather_group(run_state& run, int16_t key) {
+void gather_group(run_state& run, const reference_tables& tables, int16_t key) {
     for (int g = 1; g <= group_size; ++g) group_of_key[group[g].key + KEYS / 2] = 0;
     group_size = 0;
     long used = 0;
     join_group(key, used);
     int slot = 1;
-    while (slot <= xref.slots_used && xref.slots[slot].key != key) ++slot;
-    for (++slot; slot <= xref.slots_used; ++slot)
-        if (xref.slots[slot].key != EMPTY_KEY && !join_group(xref.slots[slot].key, used)) break;
+    while (slot <= tables.slots_used && tables.slots[slot].key != key) ++slot;
+    for (++slot; slot <= tables.slots_used; ++slot)
+        if (tables.slots[slot].key != EMPTY_KEY && !join_group(tables.slots[slot].key, used)) break;
     group_records = run.records_written;
     for (long first = 1; first <= run.records_written; first += READ_RECORDS) {
         long count = std::min(READ_RECORDS, run.records_written - first + 1);
@@ -222,15 +222,15 @@ reference_record read_reference_record(run_state& run, long n) {
     return {get_key(block), get_key(block + 2)};
 }
 
-void gather_entry_lines(run_state& run, int16_t key, int16_t entry_slot) {
+void gather_entry_lines(run_state& run, reference_tables& tables, int16_t key, int16_t entry_slot) {
     flush_reference_records(run);
-    reference_buffer& buffer = xref.buffer;
+    reference_buffer& buffer = tables.buffer;
     buffer.key = key;
     buffer.entry_slot = entry_slot;
     buffer.count = 0;
     int index = key + KEYS / 2;
     if (records_of_key[index] == 0) return;
-    if (group_records != run.records_written || group_of_key[index] == 0) gather_group(run, key);
+    if (group_records != run.records_written || group_of_key[index] == 0) gather_group(run, tables, key);
     const gathered_entry& entry = group[group_of_key[index]];
     std::copy(lines_store + entry.start, lines_store + entry.start + entry.count, buffer.lines);
     buffer.count = entry.count;

@@ -9,6 +9,8 @@
 
 struct run_state;
 
+struct reference_tables;
+
 // Opens drive + LINENOS.XRF as random file 3 with 4-byte records, once per
 // run. After a failure and its dialogue error_text is left non-empty, so that
 // the caller asks for the drive again.
@@ -29,9 +31,9 @@ struct reference_record {
 };
 reference_record read_reference_record(run_state& run, long n);
 
-// Fills the reference buffer with the referencing lines of the entry with this
+// Fills the tables' reference buffer with the referencing lines of the entry with this
 // key and slot, in ascending order; a line that follows itself in the file is
 // taken once. One read of the file gathers the lines of this entry and of the
 // entries after it in the table, so that a report reads the file once (or a
 // few times for a program of many millions of references), not once an entry.
-void gather_entry_lines(run_state& run, int16_t key, int16_t entry_slot);
+void gather_entry_lines(run_state& run, reference_tables& tables, int16_t key, int16_t entry_slot);

@@ -1,10 +1,13 @@
 // The reference table of the cross references and of compress: one slot per
 // referenced line number, data name or reserved word, with the name list beside
-// it, and the reference buffer in which a report gathers one entry's
-// referencing lines. Everything here has a fixed size and is allocated once.
+// it, the reference buffer in which a report gathers one entry's referencing
+// lines, and the line numbers noted in the current line. Everything here has a
+// fixed size: the face that runs a job allocates the tables once and passes
+// them to every pass that reads or fills them.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "xref/reserved_words.hpp"
 
@@ -31,6 +34,24 @@ struct reference_buffer {
     int16_t lines[BUFFER_LINES];
 };
 
+// A renumber run enters nothing in the table: the collector notes where each
+// line number of the line stands (position in line_buffer, characters taken),
+// the number it names and the keyword that makes it a line number (GOTO for
+// ON X GOTO and GO TO, ERL for 100=ERL). The html run notes them as well as
+// entering them. The pass that reads the notes empties the list for each line.
+struct line_number_use {
+    int position;
+    int length;
+    long number;
+    std::string_view keyword;
+};
+// A line of 255 characters holds at most 128 numbers ("1,1,1,...").
+constexpr int LINE_NUMBER_USES = 128;
+struct line_number_list {
+    line_number_use uses[LINE_NUMBER_USES];
+    int count;
+};
+
 struct reference_tables {
     reference_slot slots[TABLE_SLOTS + 1];           // slots[1..TABLE_SLOTS]
     char names[TABLE_SLOTS + 1][NAME_LIMIT + 1];     // "" when free
@@ -45,10 +66,9 @@ struct reference_tables {
     reserved_word_table reserved;                    // loaded in run modes 2 to 4
     reference_buffer buffer;
     int page_line_count;                             // printer lines on the current page
+    line_number_list line_numbers;                   // renumber and html runs
 };
 
-extern reference_tables xref;
-
-// Loads the reserved words and clears the table, the name list and the buffer
-// (run mode 2 and above); run mode 1 uses none of them.
-void prepare_reference_tables(int run_mode);
+// Loads the reserved words and clears the table, the name list, the buffer and
+// the line numbers noted (run mode 2 and above); run mode 1 uses none of them.
+void prepare_reference_tables(reference_tables& tables, int run_mode);

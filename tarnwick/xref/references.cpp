@@ -282,22 +282,22 @@ void copy_name(char* name, std::string_view word) {
 }
 
 // The slot of a referenced line number: its entry, or the next free slot.
-int line_number_slot(run_state& run, int16_t key) {
-    int16_t& known = xref.slot_of_key[key + 32768];
+int line_number_slot(run_state& run, reference_tables& tables, int16_t key) {
+    int16_t& known = tables.slot_of_key[key + 32768];
     if (known != 0) return known;
-    int slot = xref.slots[1].key == EMPTY_KEY ? 1 : xref.slots_used + 1;
+    int slot = tables.slots[1].key == EMPTY_KEY ? 1 : tables.slots_used + 1;
     if (slot > TABLE_SLOTS) input_program_error(run, 6);
-    xref.slots_used = slot;
+    tables.slots_used = slot;
     known = static_cast<int16_t>(slot);
     return slot;
 }
 
-int data_name_slot(run_state& run, std::string_view word) {
+int data_name_slot(run_state& run, reference_tables& tables, std::string_view word) {
     for (int slot = 1; slot <= TABLE_SLOTS; ++slot) {
-        char* name = xref.names[slot];
+        char* name = tables.names[slot];
         if (name[0] == '\0') {
             copy_name(name, word);
-            xref.slots_used = slot;
+            tables.slots_used = slot;
             return slot;
         }
         if (word == name) return slot;
@@ -307,8 +307,8 @@ int data_name_slot(run_state& run, std::string_view word) {
 
 // Counts the statement's line as one more referencing the entry in the slot
 // and writes its record, once per line.
-void enter_reference(run_state& run, const statement_scan& s, int slot, int16_t key) {
-    reference_slot& entry = xref.slots[slot];
+void enter_reference(run_state& run, reference_tables& tables, const statement_scan& s, int slot, int16_t key) {
+    reference_slot& entry = tables.slots[slot];
     entry.key = key;
     entry.entry_slot = static_cast<int16_t>(slot);
     // Compress needs only to know that a line is referenced.
@@ -320,37 +320,38 @@ void enter_reference(run_state& run, const statement_scan& s, int slot, int16_t 
 }
 
 // Where the number stands in the line, for a renumber or an html run.
-void note_line_number(const run_state& run, int start, int end, long number, std::string_view keyword) {
-    if (line_numbers_used.count == LINE_NUMBER_USES) return;
-    line_numbers_used.uses[line_numbers_used.count++] = {run.statement_position + start, end - start,
-                                                         number, keyword};
+void note_line_number(const run_state& run, line_number_list& noted, int start, int end, long number,
+                      std::string_view keyword) {
+    if (noted.count == LINE_NUMBER_USES) return;
+    noted.uses[noted.count++] = {run.statement_position + start, end - start, number, keyword};
 }
 
-// The line number the statement holds from start to end.
-void record_line_number(run_state& run, const statement_scan& s, long number, int start, int end,
-                        bool by_erl) {
+// The line number the statement holds from start to the scan position.
+void record_line_number(run_state& run, reference_tables& tables, const statement_scan& s, long number,
+                        int start, bool by_erl) {
     if (run.run_mode != 2) return;
     if (run.menu_option == RENUMBER_OPTION || run.menu_option == HTML_OPTION)
-        note_line_number(run, start, end, number, by_erl ? "ERL" : s.keyword);
+        note_line_number(run, tables.line_numbers, start, s.position, number, by_erl ? "ERL" : s.keyword);
     if (run.menu_option == RENUMBER_OPTION) return;
     auto key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
-    if (by_erl) xref.named_by_erl[key + 32768] = true;
-    enter_reference(run, s, line_number_slot(run, key), key);
+    if (by_erl) tables.named_by_erl[key + 32768] = true;
+    enter_reference(run, tables, s, line_number_slot(run, tables, key), key);
 }
 
 // A data name (run mode 3) or a reserved word in its table row (run mode 4).
-void record_word(run_state& run, const statement_scan& s, std::string_view word, int reserved_row) {
+void record_word(run_state& run, reference_tables& tables, const statement_scan& s, std::string_view word,
+                 int reserved_row) {
     // A name longer than a table entry holds (a rebuilt line may pass 255
     // characters) is entered by its first characters.
     word = word.substr(0, NAME_LIMIT);
     int slot = reserved_row;
     if (run.run_mode == 3) {
-        slot = data_name_slot(run, word);
+        slot = data_name_slot(run, tables, word);
     } else {
-        copy_name(xref.names[slot], word);
-        xref.slots_used = RESERVED_WORD_COUNT;
+        copy_name(tables.names[slot], word);
+        tables.slots_used = RESERVED_WORD_COUNT;
     }
-    enter_reference(run, s, slot, static_cast<int16_t>(slot - LINE_KEY_OFFSET));
+    enter_reference(run, tables, s, slot, static_cast<int16_t>(slot - LINE_KEY_OFFSET));
 }
 
 // The letters the keywords begin with: most words are passed at once.
@@ -372,13 +373,13 @@ std::string_view line_number_keyword(std::string_view word) {
 // The line numbers at the scan position, where a keyword has made numbers line
 // numbers: as many as follow (GOTO 65530 gives two), a point between them
 // skipped as the tokenizer skips it.
-void scan_line_numbers(run_state& run, statement_scan& s) {
+void scan_line_numbers(run_state& run, reference_tables& tables, statement_scan& s) {
     while (s.position < s.length) {
         if (is_digit(s.text[s.position])) {
             long number;
             int start = s.position;
             s.position = read_line_number(s, start, number);
-            record_line_number(run, s, number, start, s.position, s.after_erl);
+            record_line_number(run, tables, s, number, start, s.after_erl);
         } else if (s.text[s.position] == '.') {
             ++s.position;
         } else {
@@ -393,10 +394,10 @@ void scan_line_numbers(run_state& run, statement_scan& s) {
 // (1THEN, 100ELSE) is read as the next word. Where the tokenizer reads no
 // number (behind a name), the digits are plain characters and a word begins
 // at the first letter after them.
-void scan_number(run_state& run, statement_scan& s) {
+void scan_number(run_state& run, reference_tables& tables, statement_scan& s) {
     int start = s.position;
     if (!s.unclassified.empty()) {
-        s.numbers_follow = classify_word(xref.reserved, s.unclassified).found;
+        s.numbers_follow = classify_word(tables.reserved, s.unclassified).found;
         s.unclassified = {};
     }
     if (s.text[start] != '&' && !s.numbers_follow) {
@@ -410,7 +411,7 @@ void scan_number(run_state& run, statement_scan& s) {
     if (s.text[start] != '&' && compared_with_erl(s, s.position) && run.menu_option != RENUMBER_OPTION) {
         long number;
         if (read_line_number(s, start, number) == s.position)
-            record_line_number(run, s, number, start, s.position, true);
+            record_line_number(run, tables, s, number, start, true);
     }
     s.number_end = s.position;
 }
@@ -432,7 +433,7 @@ void skip_remark_or_data(statement_scan& s, std::string_view word) {
 }
 
 // A word beginning with a letter: a keyword, a reserved word or a name.
-void scan_word(run_state& run, statement_scan& s) {
+void scan_word(run_state& run, reference_tables& tables, statement_scan& s) {
     const bool glued = s.position == s.number_end;
     std::string_view word = next_word(s);
     if (word == "GO") word = wide_jump_keyword(s);
@@ -447,15 +448,15 @@ void scan_word(run_state& run, statement_scan& s) {
     s.unclassified = s.line_numbers_follow ? std::string_view() : word;
     if (run.run_mode == 2) return;
     s.unclassified = {};
-    word_match match = classify_word(xref.reserved, word);
+    word_match match = classify_word(tables.reserved, word);
     s.numbers_follow = match.found || s.line_numbers_follow;
     if (!match.found) {
         // A name written right behind a number (1TO3) counts with the number.
-        if (run.run_mode == 3 && !glued) record_word(run, s, word, 0);
+        if (run.run_mode == 3 && !glued) record_word(run, tables, s, word, 0);
         return;
     }
-    if (run.run_mode == 4 && xref.reserved.rows[match.row].word_class != 0)
-        record_word(run, s, word, match.row);
+    if (run.run_mode == 4 && tables.reserved.rows[match.row].word_class != 0)
+        record_word(run, tables, s, word, match.row);
 }
 
 // Whether the text holds a digit: a line number has digits, so a statement
@@ -465,12 +466,6 @@ bool holds_digit(const char* text, int length) {
         if (is_digit(text[p])) return true;
     return false;
 }
-
-}  // namespace
-
-line_number_list line_numbers_used;
-
-namespace {
 
 bool preceded_by(const char* b, int& p, const char* word) {
     int n = static_cast<int>(std::strlen(word));
@@ -489,7 +484,8 @@ bool switches_trapping_off(const run_state& run, const line_number_use& use) {
            preceded_by(b, p, "ON");
 }
 
-void collect_references(run_state& run, const char* statement, int length, int16_t line_key) {
+void collect_references(run_state& run, reference_tables& tables, const char* statement, int length,
+                        int16_t line_key) {
     statement_scan s;
     s.length = length < 0 ? 0 : length > LISTED_LINE_LIMIT ? LISTED_LINE_LIMIT : length;
     if (run.run_mode == 2 && !holds_digit(statement, s.length)) return;
@@ -509,10 +505,10 @@ void collect_references(run_state& run, const char* statement, int length, int16
         if (s.position >= s.length) return;
         char c = s.text[s.position];
         if (is_letter(c))
-            scan_word(run, s);
+            scan_word(run, tables, s);
         else if (c != '&' && s.line_numbers_follow)
-            scan_line_numbers(run, s);
+            scan_line_numbers(run, tables, s);
         else
-            scan_number(run, s);
+            scan_number(run, tables, s);
     }
 }

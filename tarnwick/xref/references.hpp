@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "run/run_state.hpp"
+#include "xref/reference_table.hpp"
 
 // One statement of the line with key line_key, as the statement scanner hands
 // it on: the text after the line number (or after the colon that ended the
@@ -13,26 +14,8 @@
 // and remarks, blanks as the line had them. Called for every statement of every
 // line in run modes 2, 3 and 4 and in compress runs. A 501st line number or
 // data name ends the run with input-program error 6.
-void collect_references(run_state& run, const char* statement, int length, int16_t line_key);
-
-// A renumber run enters nothing in the table: the collector notes where each
-// line number of the line stands (position in line_buffer, characters taken),
-// the number it names and the keyword that makes it a line number (GOTO for
-// ON X GOTO and GO TO, ERL for 100=ERL). The html run notes them as well as
-// entering them. The pass that reads the notes empties the list for each line.
-struct line_number_use {
-    int position;
-    int length;
-    long number;
-    std::string_view keyword;
-};
-// A line of 255 characters holds at most 128 numbers ("1,1,1,...").
-constexpr int LINE_NUMBER_USES = 128;
-struct line_number_list {
-    line_number_use uses[LINE_NUMBER_USES];
-    int count;
-};
-extern line_number_list line_numbers_used;
+void collect_references(run_state& run, reference_tables& tables, const char* statement, int length,
+                        int16_t line_key);
 
 // ON ERROR GOTO 0 switches error trapping off: its 0 names no line, and the
 // interpreter does not report it. The use is one of the line in line_buffer.

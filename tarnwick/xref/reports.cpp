@@ -51,7 +51,7 @@ const char* const CLOSING_NOTE[] = {
     "",
 };
 
-void print_heading(const run_state& run, const report_heading& heading) {
+void print_heading(const run_state& run, reference_tables& tables, const report_heading& heading) {
     print_guarded(run, NEW_SHEET, PLACE_PAGE_HEADING);
     std::string program = "PROGRAM : " + run.input_file_spec;
     if (clock_has_time()) program += std::string(75, ' ') + clock_date() + " @ " + clock_time_of_day();
@@ -61,14 +61,14 @@ void print_heading(const run_state& run, const report_heading& heading) {
     print_guarded(run, "", PLACE_PAGE_HEADING);
     print_guarded(run, heading.first_column_line, PLACE_PAGE_HEADING);
     print_guarded(run, heading.column_line, PLACE_PAGE_HEADING);
-    xref.page_line_count = HEADING_LINES;
+    tables.page_line_count = HEADING_LINES;
 }
 
-void print_page_heading(const run_state& run) {
+void print_page_heading(const run_state& run, reference_tables& tables) {
     if (run.run_mode == 2) {
-        print_line_number_heading(run);
+        print_line_number_heading(run, tables);
     } else {
-        print_name_heading(run);
+        print_name_heading(run, tables);
     }
 }
 
@@ -98,8 +98,8 @@ const line_digits& digits_of_line(long number) {
 // The rows of references, refs_per_row to a row at columns 20, 28, ...; the
 // first row goes behind what the line holds already. A row is built in place
 // over blanks: a report prints millions of these numbers.
-void print_references(const run_state& run, std::string_view first) {
-    const reference_buffer& buffer = xref.buffer;
+void print_references(const run_state& run, reference_tables& tables, std::string_view first) {
+    const reference_buffer& buffer = tables.buffer;
     char row[ROW_CAPACITY];
     size_t length = first.copy(row, ROW_CAPACITY);
     long k = 0;
@@ -116,46 +116,46 @@ void print_references(const run_state& run, std::string_view first) {
             length = column + 2 + static_cast<size_t>(digits.length);
         }
         print_guarded(run, std::string_view(row, length), PLACE_ENTRY_REFERENCES);
-        xref.page_line_count += 2;
+        tables.page_line_count += 2;
         length = 0;
     } while (k < buffer.count);
 }
 
 }  // namespace
 
-void print_line_number_heading(const run_state& run) { print_heading(run, LINE_NUMBER_HEADING); }
+void print_line_number_heading(const run_state& run, reference_tables& tables) { print_heading(run, tables, LINE_NUMBER_HEADING); }
 
-void print_name_heading(const run_state& run) {
-    print_heading(run, run.run_mode == 3 ? DATA_NAME_HEADING : RESERVED_WORD_HEADING);
+void print_name_heading(const run_state& run, reference_tables& tables) {
+    print_heading(run, tables, run.run_mode == 3 ? DATA_NAME_HEADING : RESERVED_WORD_HEADING);
 }
 
-void print_entry(run_state& run, int slot) {
-    const reference_slot& entry = xref.slots[slot];
-    gather_entry_lines(run, entry.key, entry.entry_slot);
-    if (xref.page_line_count > run.page_length) print_page_heading(run);
+void print_entry(run_state& run, reference_tables& tables, int slot) {
+    const reference_slot& entry = tables.slots[slot];
+    gather_entry_lines(run, tables, entry.key, entry.entry_slot);
+    if (tables.page_line_count > run.page_length) print_page_heading(run, tables);
     print_guarded(run, "", PLACE_ENTRY_REFERENCES);
     if (run.run_mode == 2) {
-        print_references(run, line_number_text(entry.key));
+        print_references(run, tables, line_number_text(entry.key));
         return;
     }
-    print_guarded(run, xref.names[slot], PLACE_ENTRY_NAME);
-    xref.page_line_count += 1;
-    print_references(run, "");
+    print_guarded(run, tables.names[slot], PLACE_ENTRY_NAME);
+    tables.page_line_count += 1;
+    print_references(run, tables, "");
 }
 
-void for_each_report_entry(run_state& run, void (*take)(run_state& run, int slot)) {
-    for (int slot = 1; slot <= xref.slots_used; ++slot)
-        if (run.run_mode == 2 ? xref.slots[slot].key != EMPTY_KEY : xref.names[slot][0] != '\0')
-            take(run, slot);
+void for_each_report_entry(const run_state& run, const reference_tables& tables, const std::function<void(int slot)>& take) {
+    for (int slot = 1; slot <= tables.slots_used; ++slot)
+        if (run.run_mode == 2 ? tables.slots[slot].key != EMPTY_KEY : tables.names[slot][0] != '\0')
+            take(slot);
 }
 
-void print_line_number_report(run_state& run) {
-    print_line_number_heading(run);
-    for_each_report_entry(run, print_entry);
+void print_line_number_report(run_state& run, reference_tables& tables) {
+    print_line_number_heading(run, tables);
+    for_each_report_entry(run, tables, [&](int slot) { print_entry(run, tables, slot); });
     for (const char* line : CLOSING_NOTE) print_guarded(run, line, PLACE_CLOSING_NOTE);
 }
 
-void print_name_report(run_state& run) {
-    print_name_heading(run);
-    for_each_report_entry(run, print_entry);
+void print_name_report(run_state& run, reference_tables& tables) {
+    print_name_heading(run, tables);
+    for_each_report_entry(run, tables, [&](int slot) { print_entry(run, tables, slot); });
 }

@@ -61,9 +61,9 @@ void end_table_sort(const sort_screen& saved) {
 
 // Moving an entry moves its key, count and slot; last_ref_line is not read
 // after the line pass and stays.
-void exchange_entries(long a, long b) {
-    reference_slot& x = xref.slots[a];
-    reference_slot& y = xref.slots[b];
+void exchange_entries(reference_tables& tables, long a, long b) {
+    reference_slot& x = tables.slots[a];
+    reference_slot& y = tables.slots[b];
     std::swap(x.key, y.key);
     std::swap(x.ref_count, y.ref_count);
     std::swap(x.entry_slot, y.entry_slot);
@@ -71,11 +71,11 @@ void exchange_entries(long a, long b) {
 
 }  // namespace
 
-void sort_line_number_table(const run_state& run) {
+void sort_line_number_table(const run_state& run, reference_tables& tables) {
     sort_screen saved = start_table_sort(run, "LINE NUMBER");
     shell_sort(
-        xref.slots_used, [](long a, long b) { return xref.slots[b].key >= xref.slots[a].key; },
-        exchange_entries, flicker_sorting_mark);
+        tables.slots_used, [&tables](long a, long b) { return tables.slots[b].key >= tables.slots[a].key; },
+        [&tables](long a, long b) { exchange_entries(tables, a, b); }, flicker_sorting_mark);
     end_table_sort(saved);
     screen_newline();
     screen_print_line("FINISH- LINE NUMBER TABLE SORT : " + clock_time_of_day());
@@ -83,17 +83,17 @@ void sort_line_number_table(const run_state& run) {
     screen_newline();
 }
 
-void sort_data_name_table(const run_state& run) {
+void sort_data_name_table(const run_state& run, reference_tables& tables) {
     sort_screen saved = start_table_sort(run, "DATA NAME");
     shell_sort(
-        xref.slots_used,
-        [](long a, long b) { return std::strcmp(xref.names[b], xref.names[a]) >= 0; },
-        [](long a, long b) {
-            exchange_entries(a, b);
+        tables.slots_used,
+        [&tables](long a, long b) { return std::strcmp(tables.names[b], tables.names[a]) >= 0; },
+        [&tables](long a, long b) {
+            exchange_entries(tables, a, b);
             char held[NAME_LIMIT + 1];
-            std::strcpy(held, xref.names[a]);
-            std::strcpy(xref.names[a], xref.names[b]);
-            std::strcpy(xref.names[b], held);
+            std::strcpy(held, tables.names[a]);
+            std::strcpy(tables.names[a], tables.names[b]);
+            std::strcpy(tables.names[b], held);
         },
         flicker_sorting_mark);
     end_table_sort(saved);

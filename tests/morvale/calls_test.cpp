@@ -8,17 +8,8 @@
 
 namespace {
 
-struct result {
-    std::string console;
-    std::string output;
-    std::string map;
-};
-
-result translate(const std::string& source, const std::string& switches = "") {
-    temp_dir dir;
-    write_file(dir.file("PROG.SBL"), source);
-    translation t = translate_in(dir, "PROG,PROG,PROG/B" + switches);
-    return {t.console, read_file(dir.file("PROG.BAS")), read_file(dir.file("PROG.XMP"))};
+prog_run translate(const std::string& source, const std::string& switches = "") {
+    return translate_source(source, "PROG,PROG,PROG/B" + switches);
 }
 
 std::string diagnostics_of(const std::string& map) {
@@ -34,7 +25,7 @@ const std::string SWAP_LINES = header_lines() + numbered(15, "GOTO   200") +
 TEST(Calls, ConditionalSwap) {
     // The whole call belongs to the IF: nothing of it runs unless X>Y, which
     // is tested before any parameter is assigned.
-    result r = translate(SWAP_SOURCE + "IF X>Y THEN SWAP(X,Y,0)]\r\n");
+    prog_run r = translate(SWAP_SOURCE + "IF X>Y THEN SWAP(X,Y,0)]\r\n");
     EXPECT_EQ(r.output, SWAP_LINES +
                             numbered(200, "IF X>Y THEN A=X: B=Y: T=0: GOSUB   100: X=A: Y=B") +
                             numbered(205, "END") + "\x1a");
@@ -54,7 +45,7 @@ TEST(Calls, CallInsideAOneLineIfRunsOnlyWithIt) {
 }
 
 TEST(Calls, CommentedGosubUsesTwoNumbers) {
-    result r = translate(SWAP_SOURCE + "SWAP(X,Y,0)]\r\n", "/V");
+    prog_run r = translate(SWAP_SOURCE + "SWAP(X,Y,0)]\r\n", "/V");
     EXPECT_NE(r.output.find(numbered(220, " GOSUB   100' SWAP") + numbered(230, "X=A")),
               std::string::npos)
         << r.output;
@@ -72,7 +63,7 @@ TEST(Calls, CommentedGosubUsesTwoNumbers) {
 }
 
 TEST(Calls, CallLinesCarryNoNumberUnderN) {
-    result r = translate(SWAP_SOURCE + "SWAP(X,Y,0)]\r\n", "/N");
+    prog_run r = translate(SWAP_SOURCE + "SWAP(X,Y,0)]\r\n", "/N");
     auto unnumbered = [](const std::string& text) { return "      " + text + "\r\n"; };
     EXPECT_NE(r.output.find(numbered(200, "A=X") + unnumbered("B=Y") + unnumbered("T=0") +
                             unnumbered(" GOSUB   100") + unnumbered("X=A")),
@@ -185,7 +176,7 @@ class CallCase : public testing::TestWithParam<call_case> {};
 
 TEST_P(CallCase, Translates) {
     const call_case& c = GetParam();
-    result r = translate(std::string(PRELUDE) + c.call + "\r\n");
+    prog_run r = translate(std::string(PRELUDE) + c.call + "\r\n");
     std::string expected = header_lines() + numbered(15, "GOTO   400") + numbered(100, "RETURN") +
                            numbered(200, "RETURN") + numbered(300, "RETURN");
     unsigned number = 400;
@@ -204,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, CallCase, testing::ValuesIn(CALLS),
 
 // The map lists each temporary a call used, with its procedure, below the table.
 TEST(Calls, MapNamesTheTemporaries) {
-    result r = translate(
+    prog_run r = translate(
         "PROCEDURE GCD(A,B)]\r\nIF B THEN GCD(B,A-B*INT(A/B))]\r\nPEND]\r\n"
         "PROCEDURE SWAP(V:S$,V:T$)]\r\nPEND]\r\nPROGRAM]\r\nSWAP(T$,S$)]\r\n");
     EXPECT_NE(
@@ -220,13 +211,13 @@ TEST(Calls, MapNamesTheTemporaries) {
 }
 
 TEST(Calls, ProcedureMustBeDefinedAboveItsCall) {
-    result r = translate("LATER]\r\nPROCEDURE LATER]\r\nPEND]\r\n");
+    prog_run r = translate("LATER]\r\nPROCEDURE LATER]\r\nPEND]\r\n");
     EXPECT_EQ(diagnostics_of(r.map), "LATER not in procedure list in line 1\r\n");
     EXPECT_NE(r.map.find("  100       0       0      LATER\r\n"), std::string::npos);
 }
 
 TEST(Calls, LabelJumpsAreNoProcedureCalls) {
-    result r = translate("GOTO(DONE)]\r\nIF E THEN RESUME(DONE)]\r\nLABEL DONE]\r\n");
+    prog_run r = translate("GOTO(DONE)]\r\nIF E THEN RESUME(DONE)]\r\nLABEL DONE]\r\n");
     EXPECT_EQ(r.map.find("not in procedure list"), std::string::npos) << r.map;
     EXPECT_EQ(r.console.find('p', r.console.find("\r\n\r\n")), std::string::npos);
 }
@@ -235,8 +226,8 @@ TEST(Calls, OverlongLinesAreReportedNotWritten) {
     std::string parameter(200, 'R');
     std::string value(200, '7');
     std::string condition = "IF " + std::string(239, 'A') + " THEN";
-    result r = translate("PROCEDURE Q(V:" + parameter + ")]\r\nPEND]\r\nPROGRAM]\r\n" + condition +
-                         " Q]\r\nQ(" + value + ")]\r\n");
+    prog_run r = translate("PROCEDURE Q(V:" + parameter + ")]\r\nPEND]\r\nPROGRAM]\r\n" +
+                           condition + " Q]\r\nQ(" + value + ")]\r\n");
     // The first GOSUB, and the second call's assignments both ways, would pass
     // 255 characters: each is reported and left out, and a GOSUB not written
     // is no call in the map.

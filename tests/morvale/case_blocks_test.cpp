@@ -11,22 +11,12 @@
 #include "statements/block_stack.hpp"
 #include "statements/dispatch.hpp"
 #include "statements/handlers.hpp"
+#include "writer_fixture.hpp"
 
 namespace {
 
-struct case_run {
-    int exit_code;
-    std::string output;
-    std::string map;
-    std::string console;
-};
-
-case_run translate(const std::string& source, const std::string& switches = "") {
-    temp_dir dir;
-    write_file(dir.file("PROG.SBL"), source);
-    translation t = translate_in(dir, "PROG,,PROG/B" + switches + ";");
-    return {t.exit_code, read_file(dir.file("PROG.BAS")), read_file(dir.file("PROG.XMP")),
-            t.console};
+prog_run translate(const std::string& source, const std::string& switches = "") {
+    return translate_source(source, "PROG,,PROG/B" + switches + ";");
 }
 
 std::string program(const std::string& body, unsigned end_line) {
@@ -34,7 +24,7 @@ std::string program(const std::string& body, unsigned end_line) {
 }
 
 // The diagnostics come first in the map file, ahead of the procedure table.
-void expect_diagnostics(const case_run& r, const std::string& lines) {
+void expect_diagnostics(const prog_run& r, const std::string& lines) {
     EXPECT_EQ(r.map.substr(0, lines.size()), lines);
     size_t count = 0;
     for (size_t at = 0; (at = r.console.find(" in line ", at)) != std::string::npos; ++at) ++count;
@@ -78,14 +68,14 @@ TEST(CaseBlocks, ExampleUnderEverySwitch) {
         {"/V/X", stripped, 55},
     };
     for (const switch_case& c : cases) {
-        case_run r = translate(EXAMPLE, c.switches);
+        prog_run r = translate(EXAMPLE, c.switches);
         EXPECT_EQ(r.output, program(c.body, c.end_line)) << c.switches;
         expect_diagnostics(r, "");
     }
 }
 
 TEST(CaseBlocks, OnlyJumpTargetsAreNumberedUnderN) {
-    case_run r = translate(EXAMPLE, "/N");
+    prog_run r = translate(EXAMPLE, "/N");
     EXPECT_EQ(r.output,
               numbered(5, "DEFINT I-N") +
                   unnumbered("FALSE%=0: FALSE!=FALSE%: TRUE%=NOT FALSE%: TRUE!=TRUE%") +
@@ -97,7 +87,7 @@ TEST(CaseBlocks, OnlyJumpTargetsAreNumberedUnderN) {
 
 TEST(CaseBlocks, CendWritesTheImplicitOtherwise) {
     // The last else jump leads past CEND; the trace shows the implicit 'o'.
-    case_run r =
+    prog_run r =
         translate("case k of]\r\n1 :]\r\nPRINT 1\r\n2 :]\r\nPRINT 2\r\nENDCASE]\r\nX=0\r\n");
     EXPECT_EQ(
         r.output,
@@ -115,7 +105,7 @@ TEST(CaseBlocks, CendWritesTheImplicitOtherwise) {
 }
 
 TEST(CaseBlocks, CaseWithoutSelectionsWritesNothing) {
-    case_run r = translate("CASE K OF]\r\nCEND]\r\nPRINT K\r\n");
+    prog_run r = translate("CASE K OF]\r\nCEND]\r\nPRINT K\r\n");
     EXPECT_EQ(r.output, program(numbered(15, "PRINT K"), 20));
     expect_diagnostics(r, "");
     // Lines inside it before any selection run unconditionally.
@@ -152,7 +142,7 @@ TEST(CaseBlocks, SelectionValues) {
         {"c k of]\r\n1 :]", " IF (K=1)"},
     };
     for (const selection_case& c : cases) {
-        case_run r = translate(std::string(c.source) + "\r\nX=1\r\nCEND]\r\n");
+        prog_run r = translate(std::string(c.source) + "\r\nX=1\r\nCEND]\r\n");
         bool leading = std::strncmp(c.source, "N=N+1", 5) == 0;
         unsigned n = leading ? 20 : 15;
         // The else jump and the end jump both lead to the line after CEND.
@@ -173,7 +163,7 @@ TEST(CaseBlocks, NestedCasesUseTheInnermostExpression) {
     source += "PRINT \"IN\"\r\n";
     for (int i = 0; i < depth; ++i) source += "CEND]\r\n";
     source += "PRINT \"OUT\"\r\n";
-    case_run r = translate(source);
+    prog_run r = translate(source);
     expect_diagnostics(r, "");
     // Selection i at line 15 + 5i; the body; then the end jumps innermost first.
     std::string body;
@@ -198,7 +188,7 @@ TEST(CaseBlocks, NestedCasesUseTheInnermostExpression) {
 }
 
 TEST(CaseBlocks, NotCaseOpensTheBlockAnyway) {
-    case_run r = translate("SELECT K OF]\r\n1 :]\r\nX=1\r\nCEND]\r\n");
+    prog_run r = translate("SELECT K OF]\r\n1 :]\r\nX=1\r\nCEND]\r\n");
     EXPECT_NE(r.console.find("CK\r\nStatement should be CASE...OF]  in line 1\r\n"),
               std::string::npos);
     expect_diagnostics(r, "Statement should be CASE...OF]  in line 1\r\n");
@@ -208,7 +198,7 @@ TEST(CaseBlocks, NotCaseOpensTheBlockAnyway) {
 }
 
 TEST(CaseBlocks, SelectionWithoutCaseIsIgnored) {
-    case_run r = translate("X=1\r\n1 :]\r\nOTHERWISE]\r\nY=2\r\n");
+    prog_run r = translate("X=1\r\n1 :]\r\nOTHERWISE]\r\nY=2\r\n");
     expect_diagnostics(r,
                        "SELECTION line without preceding CASE...OF in line 2\r\n"
                        "SELECTION line without preceding CASE...OF in line 3\r\n");
@@ -216,7 +206,7 @@ TEST(CaseBlocks, SelectionWithoutCaseIsIgnored) {
 }
 
 TEST(CaseBlocks, MissingFirstValueClosesThePreviousSelectionOnly) {
-    case_run r = translate("CASE K OF]\r\n1 :]\r\nA=1\r\n , :]\r\nB=2\r\nCEND]\r\nC=3\r\n");
+    prog_run r = translate("CASE K OF]\r\n1 :]\r\nA=1\r\n , :]\r\nB=2\r\nCEND]\r\nC=3\r\n");
     expect_diagnostics(r, "Missing Expression in Case Selection  in line 4\r\n");
     EXPECT_EQ(r.output,
               program(numbered(15, " IF (K=1) THEN ELSE GO TO    30") + numbered(20, "A=1") +
@@ -231,7 +221,7 @@ TEST(CaseBlocks, MissingFirstValueClosesThePreviousSelectionOnly) {
 TEST(CaseBlocks, SelectionAfterOtherwiseDropsTheEndJumps) {
     // Both end jumps pending at the third selection are dropped: they keep the
     // placeholder; the block goes on from there.
-    case_run r = translate(
+    prog_run r = translate(
         "CASE K OF]\r\n1 :]\r\nA=1\r\nOTHERWISE]\r\nB=2\r\n2 :]\r\nC=3\r\nCEND]\r\nD=4\r\n");
     expect_diagnostics(r, "Unmatched IF] or CASE...OF] in SELECTION in line 6\r\n");
     EXPECT_EQ(r.output,
@@ -247,7 +237,7 @@ TEST(CaseBlocks, SelectionAfterOtherwiseDropsTheEndJumps) {
 }
 
 TEST(CaseBlocks, CendWithoutCase) {
-    case_run r = translate("X=1\r\nCEND]\r\nENDCASE]\r\n");
+    prog_run r = translate("X=1\r\nCEND]\r\nENDCASE]\r\n");
     expect_diagnostics(r,
                        "Unmatched IF] or CASE] in CASE...OF ...CEND] construction in line 2\r\n"
                        "Unmatched IF] or CASE] in CASE...OF ...CEND] construction in line 3\r\n");
@@ -255,7 +245,7 @@ TEST(CaseBlocks, CendWithoutCase) {
 }
 
 TEST(CaseBlocks, TextInFrontOfOtherwiseAndCendIsKept) {
-    case_run r = translate("CASE K OF]\r\n1 :]\r\nA=1: OTHERWISE]\r\nB=2:CEND]\r\n");
+    prog_run r = translate("CASE K OF]\r\n1 :]\r\nA=1: OTHERWISE]\r\nB=2:CEND]\r\n");
     EXPECT_EQ(r.output,
               program(numbered(15, " IF (K=1) THEN ELSE GO TO    30") + numbered(20, "A=1") +
                           numbered(25, " GO TO    35") + numbered(30, "B=2"),
@@ -269,7 +259,7 @@ TEST(CaseBlocks, SelectionTooLongForOneLineNeverMatches) {
         values += ',';
         values += std::to_string(i);
     }
-    case_run r =
+    prog_run r =
         translate("CASE ABCDEFGHI OF]\r\n" + values + " :]\r\nA=1\r\n0 :]\r\nB=2\r\nCEND]\r\n");
     expect_diagnostics(r, "Translated line too long in line 2\r\n");
     EXPECT_EQ(r.output, program(numbered(15, " GO TO    30") + numbered(20, "A=1") +
@@ -294,7 +284,7 @@ TEST(CaseBlocks, ThousandsOfUnclosedBlocks) {
         source += "CASE K OF]\r\n1,2 :]\r\n";
         reports += "CASE statement without matching CEND in line " + std::to_string(2 * i + 1) + "\r\n";
     }
-    case_run r = translate(source);
+    prog_run r = translate(source);
     expect_diagnostics(r, reports);
     std::string tail = numbered(15005, " IF (K=1) OR (K=2) THEN ELSE GO TO 65529") +
                        numbered(15010, " IF (K=1) OR (K=2) THEN ELSE GO TO 65529") +
@@ -306,19 +296,11 @@ TEST(CaseBlocks, ThousandsOfUnclosedBlocks) {
 // A run driven statement by statement, for block records that only other
 // constructs push.
 struct direct_run {
-    temp_dir dir;
-    std::string console;
-    std::unique_ptr<run_state> run = std::make_unique<run_state>();
+    writer_fixture writer;
+    run_state* run = writer.run.get();
+    const std::string& console = writer.console;
 
-    direct_run() {
-        host_reset_drives(dir.path);
-        console_use_memory(&console, "");
-        current_directory(run->startup_directory, sizeof run->startup_directory);
-        run->switch_b = true;
-        setup_buffers(*run);
-        run->output_file = file_create("OUT.BAS");
-        advance_line_counter(*run);
-    }
+    direct_run() { run->switch_b = true; }
     void line(const std::string& text) {
         char buffer[LINE_CAPACITY];
         std::snprintf(buffer, sizeof buffer, "%s", text.c_str());
@@ -329,12 +311,9 @@ struct direct_run {
             translate_plain_line(*run, buffer, static_cast<int>(std::strlen(buffer)));
     }
     std::string finish() {
-        complete_output(*run);
-        file_deliver(run->output_file);
-        run->output_file = NO_FILE;
-        free_statement_records(*run);
-        console_use_host();
-        return read_file(dir.file("OUT.BAS"));
+        std::string output = writer.close();
+        console_flush();
+        return output;
     }
 };
 

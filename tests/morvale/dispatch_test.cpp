@@ -8,10 +8,7 @@ namespace {
 
 std::string translate(const std::string& source, const std::string& argument = "PROG,,PROG/B;",
                       const std::string& keys = "") {
-    temp_dir dir;
-    write_file(dir.file("PROG.SBL"), source);
-    translate_in(dir, argument, keys);
-    return read_file(dir.file("PROG.BAS"));
+    return translate_source(source, argument, keys).output;
 }
 
 TEST(Dispatch, LibraryLinesProduceNothing) {

@@ -12,20 +12,12 @@
 #include "harness.hpp"
 #include "statements/block_stack.hpp"
 #include "statements/handlers.hpp"
+#include "writer_fixture.hpp"
 
 namespace {
 
-struct result {
-    std::string bas;
-    std::string map;
-    std::string console;
-};
-
-result translate(const std::string& source, const std::string& switches = "/B") {
-    temp_dir dir;
-    write_file(dir.file("PROG.SBL"), source);
-    translation t = translate_in(dir, "PROG" + switches + ",,PROG;");
-    return {read_file(dir.file("PROG.BAS")), read_file(dir.file("PROG.XMP")), t.console};
+prog_run translate(const std::string& source, const std::string& switches = "/B") {
+    return translate_source(source, "PROG" + switches + ",,PROG;");
 }
 
 // The diagnostic lines of a map file, without the procedure table behind them.
@@ -74,35 +66,35 @@ TEST(DoLoops, ExampleWithEverySwitch) {
     };
     for (const example_case& c : cases) {
         SCOPED_TRACE(c.switches);
-        result r = translate(EXAMPLE, c.switches);
-        EXPECT_EQ(r.bas, c.expected);
+        prog_run r = translate(EXAMPLE, c.switches);
+        EXPECT_EQ(r.output, c.expected);
         EXPECT_EQ(diagnostics_of(r.map), "");
         EXPECT_NE(r.console.find("Dlbd."), std::string::npos);
     }
 }
 
 TEST(DoLoops, WhileLoopsEndInWendAndDoendClosesToo) {
-    result r = translate(
+    prog_run r = translate(
         "while k<3 do]\r\nK=K+1\r\nif k=2 then continue]\r\nPRINT K\r\nDOEND]\r\n"
         "WHILE X DO]\r\nY=2:BREAK]\r\nX=1:ENDDO]\r\n");
-    EXPECT_EQ(r.bas, header_lines() + numbered(15, "WHILE K<3 ") + numbered(20, "K=K+1") +
-                         numbered(25, "IF K=2 THEN  GO TO    35") + numbered(30, "PRINT K") +
-                         numbered(35, "WEND") + numbered(40, "WHILE X ") +
-                         numbered(45, "Y=2: GO TO    60") + numbered(50, "X=1") +
-                         numbered(55, "WEND") + numbered(60, "END") + "\x1a");
+    EXPECT_EQ(r.output, header_lines() + numbered(15, "WHILE K<3 ") + numbered(20, "K=K+1") +
+                            numbered(25, "IF K=2 THEN  GO TO    35") + numbered(30, "PRINT K") +
+                            numbered(35, "WEND") + numbered(40, "WHILE X ") +
+                            numbered(45, "Y=2: GO TO    60") + numbered(50, "X=1") +
+                            numbered(55, "WEND") + numbered(60, "END") + "\x1a");
 }
 
 TEST(DoLoops, LoopWithoutExitsStillNumbersItsEndAndTheLineAfter) {
-    result r = translate("FOR J=1 TO 2 DO]\r\nPRINT J\r\nENDDO]\r\nPRINT\r\nY=1\r\n", "/B/N");
-    EXPECT_EQ(r.bas, numbered(5, "DEFINT I-N") +
-                         unnumbered("FALSE%=0: FALSE!=FALSE%: TRUE%=NOT FALSE%: TRUE!=TRUE%") +
-                         unnumbered("FOR J=1 TO 2 ") + unnumbered("PRINT J") +
-                         numbered(25, "NEXT") + numbered(30, "PRINT") + unnumbered("Y=1") +
-                         unnumbered("END") + "\x1a");
+    prog_run r = translate("FOR J=1 TO 2 DO]\r\nPRINT J\r\nENDDO]\r\nPRINT\r\nY=1\r\n", "/B/N");
+    EXPECT_EQ(r.output, numbered(5, "DEFINT I-N") +
+                            unnumbered("FALSE%=0: FALSE!=FALSE%: TRUE%=NOT FALSE%: TRUE!=TRUE%") +
+                            unnumbered("FOR J=1 TO 2 ") + unnumbered("PRINT J") +
+                            numbered(25, "NEXT") + numbered(30, "PRINT") + unnumbered("Y=1") +
+                            unnumbered("END") + "\x1a");
 }
 
 TEST(DoLoops, ExitsOfNestedLoopsLeaveOnlyTheirOwnLoop) {
-    result r = translate(
+    prog_run r = translate(
         "FOR I=1 TO 3 DO]\r\n"       // 15
         "IF I=2 THEN CONTINUE]\r\n"  // 20 -> outer NEXT 65
         "FOR J=1 TO 3 DO]\r\n"       // 25
@@ -115,14 +107,14 @@ TEST(DoLoops, ExitsOfNestedLoopsLeaveOnlyTheirOwnLoop) {
         "IF I=1 THEN CONTINUE]\r\n"  // 60 -> outer NEXT 65
         "ENDDO]\r\n"                 // 65 NEXT
         "PRINT \"DONE\"\r\n");       // 70
-    EXPECT_EQ(r.bas, header_lines() + numbered(15, "FOR I=1 TO 3 ") +
-                         numbered(20, "IF I=2 THEN  GO TO    65") + numbered(25, "FOR J=1 TO 3 ") +
-                         numbered(30, "IF J=2 THEN  GO TO    50") +
-                         numbered(35, "IF J=1 THEN  GO TO    45") + numbered(40, "PRINT J") +
-                         numbered(45, "NEXT") + numbered(50, "IF I=3 THEN  GO TO    70") +
-                         numbered(55, "PRINT I") + numbered(60, "IF I=1 THEN  GO TO    65") +
-                         numbered(65, "NEXT") + numbered(70, "PRINT \"DONE\"") +
-                         numbered(75, "END") + "\x1a");
+    EXPECT_EQ(
+        r.output,
+        header_lines() + numbered(15, "FOR I=1 TO 3 ") + numbered(20, "IF I=2 THEN  GO TO    65") +
+            numbered(25, "FOR J=1 TO 3 ") + numbered(30, "IF J=2 THEN  GO TO    50") +
+            numbered(35, "IF J=1 THEN  GO TO    45") + numbered(40, "PRINT J") +
+            numbered(45, "NEXT") + numbered(50, "IF I=3 THEN  GO TO    70") +
+            numbered(55, "PRINT I") + numbered(60, "IF I=1 THEN  GO TO    65") +
+            numbered(65, "NEXT") + numbered(70, "PRINT \"DONE\"") + numbered(75, "END") + "\x1a");
 }
 
 // Twelve loops one inside the other. Each level skips its first pass with
@@ -175,18 +167,18 @@ TEST(DoLoops, TwelveDeepEveryExitFindsItsLoop) {
             numbered(line + 15, "NEXT");
     }
     expected += numbered(385, "PRINT P$") + numbered(390, "END") + "\x1a";
-    result r = translate(deep_source());
-    EXPECT_EQ(r.bas, expected);
+    prog_run r = translate(deep_source());
+    EXPECT_EQ(r.output, expected);
     EXPECT_EQ(diagnostics_of(r.map), "");
 }
 
 TEST(DoLoops, DoLineMustBeginWithForOrWhile) {
     // The line is written whole and then rejected; no loop is opened, so the
     // ENDDO finds the stack empty.
-    result r = translate("X=1: FOR I=1 TO 3 DO]\r\nDO]\r\nPRINT I\r\nENDDO]\r\nY=2\r\n");
-    EXPECT_EQ(r.bas, header_lines() + numbered(15, "X=1: FOR I=1 TO 3 ") + numbered(20, "") +
-                         numbered(25, "PRINT I") + numbered(30, "Y=2") + numbered(35, "END") +
-                         "\x1a");
+    prog_run r = translate("X=1: FOR I=1 TO 3 DO]\r\nDO]\r\nPRINT I\r\nENDDO]\r\nY=2\r\n");
+    EXPECT_EQ(r.output, header_lines() + numbered(15, "X=1: FOR I=1 TO 3 ") + numbered(20, "") +
+                            numbered(25, "PRINT I") + numbered(30, "Y=2") + numbered(35, "END") +
+                            "\x1a");
     EXPECT_EQ(diagnostics_of(r.map),
               "DO statement must begin with FOR or WHILE in line 1\r\n"
               "DO statement must begin with FOR or WHILE in line 2\r\n"
@@ -197,22 +189,22 @@ TEST(DoLoops, DoLineMustBeginWithForOrWhile) {
 
 TEST(DoLoops, OnlyTheFirstLetterDecidesTheKind) {
     // FRED=1 counts as a FOR loop and closes with NEXT; W as a WHILE loop.
-    result r = translate("  fred=1 DO]\r\nW DO]\r\nENDDO]\r\nENDDO]\r\n");
-    EXPECT_EQ(r.bas, header_lines() + numbered(15, "  FRED=1 ") + numbered(20, "W ") +
-                         numbered(25, "WEND") + numbered(30, "NEXT") + numbered(35, "END") +
-                         "\x1a");
+    prog_run r = translate("  fred=1 DO]\r\nW DO]\r\nENDDO]\r\nENDDO]\r\n");
+    EXPECT_EQ(r.output, header_lines() + numbered(15, "  FRED=1 ") + numbered(20, "W ") +
+                            numbered(25, "WEND") + numbered(30, "NEXT") + numbered(35, "END") +
+                            "\x1a");
 }
 
 TEST(DoLoops, ExitsOutsideAnyLoopAreReportedAtOnce) {
     // Exits outside any loop keep their placeholder, are reported at their own
     // line, and a later loop takes only its own.
-    result r = translate(
+    prog_run r = translate(
         "BREAK]\r\nIF Q THEN CONTINUE]\r\nENDDO]\r\nDOEND]\r\n"
         "FOR I=1 TO 2 DO]\r\nBREAK]\r\nENDDO]\r\n");
-    EXPECT_EQ(r.bas, header_lines() + numbered(15, " GO TO 65529") +
-                         numbered(20, "IF Q THEN  GO TO 65529") + numbered(25, "FOR I=1 TO 2 ") +
-                         numbered(30, " GO TO    40") + numbered(35, "NEXT") + numbered(40, "END") +
-                         "\x1a");
+    EXPECT_EQ(r.output, header_lines() + numbered(15, " GO TO 65529") +
+                            numbered(20, "IF Q THEN  GO TO 65529") + numbered(25, "FOR I=1 TO 2 ") +
+                            numbered(30, " GO TO    40") + numbered(35, "NEXT") +
+                            numbered(40, "END") + "\x1a");
     EXPECT_EQ(diagnostics_of(r.map),
               "BREAK statement without matching ENDDO in line 1\r\n"
               "CONTINUE statement without matching ENDDO in line 2\r\n"
@@ -228,27 +220,13 @@ TEST(DoLoops, ExitsOutsideAnyLoopAreReportedAtOnce) {
 // The handlers driven directly, with another construct's record placed on the
 // block stack by hand.
 struct loop_fixture {
-    temp_dir dir;
-    std::unique_ptr<run_state> run = std::make_unique<run_state>();
-    std::string console;
+    writer_fixture writer;
+    run_state* run = writer.run.get();
 
-    loop_fixture() {
-        host_reset_drives(dir.path);
-        console_use_memory(&console, "");
-        run->switch_b = true;
-        setup_buffers(*run);
-        std::strcpy(run->startup_directory, "C:\\");
-        run->output_file = file_create("OUT.BAS");
-        advance_line_counter(*run);
-    }
-    ~loop_fixture() {
-        file_close(run->output_file);  // a test that never closed the output
-        free_statement_records(*run);
-        console_use_host();
-    }
+    loop_fixture() { run->switch_b = true; }
     const std::string& shown() {
         console_flush();
-        return console;
+        return writer.console;
     }
     void line(int32_t number) { run->source_line = number; }
     // Handlers edit the text in place, in a buffer as large as the driver's.
@@ -261,10 +239,7 @@ struct loop_fixture {
     // are filled in when that line is written.
     std::string close() {
         emit_fixed_line(*run, "END");
-        complete_output(*run);
-        file_deliver(run->output_file);
-        run->output_file = NO_FILE;
-        return read_file(dir.file("OUT.BAS"));
+        return writer.close();
     }
 };
 
@@ -333,19 +308,20 @@ TEST(DoLoops, EveryExitNoLoopTookIsReportedAtItsOwnLine) {
 
 TEST(DoLoops, ExitThatWouldPassTheLineLimitIsReported) {
     std::string text = "IF X THEN PRINT \"" + std::string(230, 'A') + "\"";
-    result r = translate("FOR I=1 TO 2 DO]\r\n" + text + " BREAK]\r\nENDDO]\r\n");
+    prog_run r = translate("FOR I=1 TO 2 DO]\r\n" + text + " BREAK]\r\nENDDO]\r\n");
     // Written as it stands, with no jump to patch.
-    EXPECT_EQ(r.bas, header_lines() + numbered(15, "FOR I=1 TO 2 ") + numbered(20, text + " ") +
-                         numbered(25, "NEXT") + numbered(30, "END") + "\x1a");
+    EXPECT_EQ(r.output, header_lines() + numbered(15, "FOR I=1 TO 2 ") + numbered(20, text + " ") +
+                            numbered(25, "NEXT") + numbered(30, "END") + "\x1a");
     EXPECT_EQ(diagnostics_of(r.map), "Translated line too long in line 2\r\n");
 }
 
 TEST(DoLoops, ExitBehindACommentIsDroppedUnderX) {
     // /X removes the comment and the jump with it: no patch may land on what is left.
-    result r = translate("FOR I=1 TO 2 DO]\r\nIF X THEN 'skip BREAK]\r\n'only BREAK]\r\nENDDO]\r\n",
-                         "/B/X");
-    EXPECT_EQ(r.bas, header_lines() + numbered(15, "FOR I=1 TO 2 ") + numbered(20, "IF X THEN ") +
-                         numbered(25, "NEXT") + numbered(30, "END") + "\x1a");
+    prog_run r = translate(
+        "FOR I=1 TO 2 DO]\r\nIF X THEN 'skip BREAK]\r\n'only BREAK]\r\nENDDO]\r\n", "/B/X");
+    EXPECT_EQ(r.output, header_lines() + numbered(15, "FOR I=1 TO 2 ") +
+                            numbered(20, "IF X THEN ") + numbered(25, "NEXT") +
+                            numbered(30, "END") + "\x1a");
 }
 
 TEST(DoLoops, ThousandsOfUnclosedLoopsAndStrayExits) {
@@ -355,15 +331,15 @@ TEST(DoLoops, ThousandsOfUnclosedLoopsAndStrayExits) {
     for (int i = 0; i < 3000; ++i) source += "WHILE A DO]\r\nBREAK]\r\n";
     for (int i = 0; i < 3000; ++i) source += "CONTINUE]\r\n";
     for (int i = 0; i < 2990; ++i) source += "DOEND]\r\n";
-    result r = translate(source);
+    prog_run r = translate(source);
     std::string reports;
     for (int line = 1; line < 20; line += 2)
         reports += "DO statement without matching ENDDO in line " + std::to_string(line) + "\r\n";
     EXPECT_EQ(diagnostics_of(r.map), reports);
     size_t waiting = 0;
-    for (size_t p = 0; (p = r.bas.find("65529", p)) != std::string::npos; ++p) ++waiting;
+    for (size_t p = 0; (p = r.output.find("65529", p)) != std::string::npos; ++p) ++waiting;
     EXPECT_EQ(waiting, 10u);
-    result extra = translate("ENDDO]\r\nENDDO]\r\n");
+    prog_run extra = translate("ENDDO]\r\nENDDO]\r\n");
     EXPECT_EQ(diagnostics_of(extra.map),
               "Unmatched ENDDO] in line 1\r\nUnmatched ENDDO] in line 2\r\n");
 }

@@ -73,6 +73,23 @@ inline translation translate_in(const temp_dir& dir, const std::string& argument
     return t;
 }
 
+// A translation of source, written as PROG.SBL in a fresh directory: its exit
+// code and console, and the PROG.BAS and PROG.XMP it left (empty where none).
+struct prog_run {
+    int exit_code;
+    std::string console, output, map;
+};
+
+inline prog_run translate_source(const std::string& source, const std::string& argument,
+                                 const std::string& keys = "",
+                                 const std::function<void(run_state&)>& adjust = {}) {
+    temp_dir dir;
+    write_file(dir.file("PROG.SBL"), source);
+    translation t = translate_in(dir, argument, keys, adjust);
+    return {t.exit_code, t.console, read_file(dir.file("PROG.BAS")),
+            read_file(dir.file("PROG.XMP"))};
+}
+
 // The bytes the output writer gives a numbered line.
 inline std::string numbered(unsigned number, const std::string& text) {
     char field[8];

@@ -13,17 +13,8 @@
 
 namespace {
 
-struct result {
-    std::string output;
-    std::string console;
-    std::string map;
-};
-
-result translate(const std::string& source, const std::string& switches = "") {
-    temp_dir dir;
-    write_file(dir.file("PROG.SBL"), source);
-    translation t = translate_in(dir, "PROG,,PROG/B" + switches + ";");
-    return {read_file(dir.file("PROG.BAS")), t.console, read_file(dir.file("PROG.XMP"))};
+prog_run translate(const std::string& source, const std::string& switches = "") {
+    return translate_source(source, "PROG,,PROG/B" + switches + ";");
 }
 
 // Source lines are written with LF only; the reader takes both line ends.
@@ -69,7 +60,7 @@ TEST(IfBlocks, ExampleBlockWithEverySwitch) {
         {"/N", numbered_n}, {"/N/V", commented_n}, {"/N/V/X", numbered_n},
     };
     for (const switch_case& c : cases) {
-        result r = translate(EXAMPLE, c.switches);
+        prog_run r = translate(EXAMPLE, c.switches);
         EXPECT_EQ(r.output, c.expected) << c.switches;
         EXPECT_NE(r.console.find("I.e.i."), std::string::npos) << c.switches;
     }
@@ -121,7 +112,7 @@ TEST(IfBlocks, BeginStandsForThen) {
 }
 
 TEST(IfBlocks, NestedBlocksCloseInnermostFirst) {
-    result r =
+    prog_run r =
         translate(source({"IF A THEN]", "IF B THEN]", "PRINT 1", "ELSE]", "IF C THEN]", "PRINT 2",
                           "IFEND]", "IFEND]", "ELSE]", "PRINT 3", "IFEND]", "PRINT 4"}));
     EXPECT_EQ(r.output, program({"IF A THEN ELSE GO TO    50", "IF B THEN ELSE GO TO    35",
@@ -133,8 +124,8 @@ TEST(IfBlocks, NestedBlocksCloseInnermostFirst) {
 // ELSE IF is ELSE] and an IF block of its own; a THEN] line whose last
 // statement is no IF (ELSEIF) is reported, as the interpreter rejects it.
 TEST(IfBlocks, ElseIfAndThenWithoutIf) {
-    result r = translate(source({"IF A THEN]", "PRINT 1", "ELSE IF B THEN]", "PRINT 2", "IFEND]",
-                                 "IFEND]", "X=1: IF C THEN]", "IFEND]"}));
+    prog_run r = translate(source({"IF A THEN]", "PRINT 1", "ELSE IF B THEN]", "PRINT 2", "IFEND]",
+                                   "IFEND]", "X=1: IF C THEN]", "IFEND]"}));
     EXPECT_EQ(r.output, program({"IF A THEN ELSE GO TO    30", "PRINT 1", "GOTO    40",
                                  "IF B THEN ELSE GO TO    40", "PRINT 2",
                                  "X=1: IF C THEN ELSE GO TO    45"}));
@@ -145,7 +136,7 @@ TEST(IfBlocks, ElseIfAndThenWithoutIf) {
 
 TEST(IfBlocks, MismatchesAreReportedWithTheirLines) {
     // A stray ELSE and IFEND on an empty stack; the block after them is sound.
-    result r =
+    prog_run r =
         translate(source({"ELSE]", "PRINT 1", "ENDIF]", "IF X THEN]", "PRINT 2", "IFEND]"}), "/V");
     EXPECT_EQ(r.output,
               program({"PRINT 1", "'IFEND", "IF X THEN ELSE GO TO    35", "PRINT 2", "'IFEND"}));
@@ -179,8 +170,8 @@ TEST(IfBlocks, MismatchLeavesOtherBlocksOnTheStack) {
 
 TEST(IfBlocks, MismatchInsideALoopAndASelection) {
     // The loop and the selection stay open and close without a message of their own.
-    result r = translate(source({"FOR I=1 TO 2 DO]", "ELSE]", "IFEND]", "PRINT I", "ENDDO]",
-                                 "CASE X OF]", "1 :]", "ELSE]", "ENDIF]", "PRINT 1", "CEND]"}));
+    prog_run r = translate(source({"FOR I=1 TO 2 DO]", "ELSE]", "IFEND]", "PRINT I", "ENDDO]",
+                                   "CASE X OF]", "1 :]", "ELSE]", "ENDIF]", "PRINT 1", "CEND]"}));
     EXPECT_EQ(r.output, program({"FOR I=1 TO 2 ", "PRINT I", "NEXT",
                                  " IF (X=1) THEN ELSE GO TO    45", "PRINT 1", " GO TO    45"}));
     EXPECT_EQ(r.map, map_file("Unmatched ELSE] in line 2\r\nUnmatched IFEND] in line 3\r\n"
@@ -206,14 +197,14 @@ TEST(IfBlocks, DeepNestingAndThousandsOfOpenBlocks) {
         expected.push_back("GOTO " + target(125 + 10 * (20 - d)));
         expected.push_back("PRINT " + std::to_string(d));
     }
-    result deep = translate(source(lines));
+    prog_run deep = translate(source(lines));
     EXPECT_EQ(deep.output, program(expected));
     EXPECT_EQ(deep.map, map_file(""));
 
     // Blocks left open keep their placeholders and are reported at the end,
     // each at its own line, in source order.
     std::vector<std::string> open(5000, "IF X THEN]");
-    result unclosed = translate(source(open));
+    prog_run unclosed = translate(source(open));
     std::string reports;
     for (int line = 1; line <= 5000; ++line)
         reports += "IF statement without matching IFEND in line " + std::to_string(line) + "\r\n";
@@ -224,7 +215,7 @@ TEST(IfBlocks, DeepNestingAndThousandsOfOpenBlocks) {
     EXPECT_EQ(count, 5000u);
 
     std::vector<std::string> closers(3000, "IFEND]");
-    result stray = translate(source(closers));
+    prog_run stray = translate(source(closers));
     EXPECT_EQ(stray.output, program({}));
     EXPECT_NE(stray.map.find("Unmatched IFEND] in line 3000\r\n"), std::string::npos);
 }
@@ -235,15 +226,15 @@ TEST(IfBlocks, LineTooLongForItsJump) {
     // which is reported once it is written.
     std::string fits = "IF A$=\"" + std::string(225, 'x') + "\" THEN";
     ASSERT_EQ(fits.size(), 238u);
-    result r = translate(source({fits + "]", "IFEND]"}));
+    prog_run r = translate(source({fits + "]", "IFEND]"}));
     EXPECT_EQ(r.output, program({fits + " ELSE GO TO    20"}));
     EXPECT_EQ(r.map, map_file("Line longer than 255 characters in line 1\r\n"));
 
     // The long line is reported and not written, but its ELSE and IFEND still
     // pair with it, so the enclosing block keeps its own jumps.
     std::string long_if = "IF A$=\"" + std::string(226, 'x') + "\" THEN";
-    result bad = translate(source({"IF B THEN]", long_if + "]", "PRINT 1", "ELSE]", "PRINT 2",
-                                   "IFEND]", "ELSE]", "PRINT 3", "IFEND]"}));
+    prog_run bad = translate(source({"IF B THEN]", long_if + "]", "PRINT 1", "ELSE]", "PRINT 2",
+                                     "IFEND]", "ELSE]", "PRINT 3", "IFEND]"}));
     EXPECT_EQ(bad.map, map_file("Translated line too long in line 2\r\n"));
     EXPECT_EQ(bad.output, program({"IF B THEN ELSE GO TO    40", "PRINT 1", "GOTO    35", "PRINT 2",
                                    "GOTO    45", "PRINT 3"}));
@@ -256,7 +247,7 @@ TEST(IfBlocks, LineTooLongForItsJump) {
 
 TEST(IfBlocks, CommentThatSwallowsTheJumpUnderX) {
     // Under /X the comment takes the jump with it; nothing else is overwritten.
-    result r =
+    prog_run r =
         translate(source({"IF A 'note THEN]", "PRINT 1", "ELSE]", "PRINT 2", "IFEND]"}), "/X");
     EXPECT_EQ(r.output, program({"IF A ", "PRINT 1", "GOTO    35", "PRINT 2"}));
 }

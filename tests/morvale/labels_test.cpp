@@ -10,19 +10,10 @@
 
 namespace {
 
-struct result {
-    std::string output;
-    std::string console;
-    std::string map;
-};
-
-result translate(const std::vector<std::string>& lines, const std::string& switches = "",
-                 size_t memory = SIZE_MAX) {
-    temp_dir dir;
-    write_file(dir.file("PROG.SBL"), crlf_lines(lines));
-    translation t = translate_in(dir, "PROG,,PROG/B" + switches + ";", "",
-                                 [memory](run_state& run) { run.memory_available = memory; });
-    return {read_file(dir.file("PROG.BAS")), t.console, read_file(dir.file("PROG.XMP"))};
+prog_run translate(const std::vector<std::string>& lines, const std::string& switches = "",
+                   size_t memory = SIZE_MAX) {
+    return translate_source(crlf_lines(lines), "PROG,,PROG/B" + switches + ";", "",
+                            [memory](run_state& run) { run.memory_available = memory; });
 }
 
 struct label_case {
@@ -62,7 +53,7 @@ TEST(Labels, JumpsTakeTheLabelsLine) {
          {"IF I=2 THEN PRINT \"FOUND\": GOTO    25", "IF E THEN D=4: RESUME    15"}},
     };
     for (const label_case& c : cases) {
-        result r = translate(c.source);
+        prog_run r = translate(c.source);
         EXPECT_EQ(r.output, program(c.output)) << c.what;
         EXPECT_EQ(r.map, map_file("")) << c.what;
     }
@@ -71,9 +62,9 @@ TEST(Labels, JumpsTakeTheLabelsLine) {
 // PROGRAM] and PROCEDURE] move on to the next hundred before they write: a
 // label in front of them names the first line written after it.
 TEST(Labels, LabelBeforeProgramOrProcedureNamesTheLineWrittenNext) {
-    result r = translate({"GOTO(MAIN)]", "LABEL MAIN]", "PROGRAM]", "PRINT 1", "GOTO(TAIL)]",
-                          "LABEL TAIL]", "PROCEDURE P]", "PRINT 2", "PEND]", "LABEL ERRS]",
-                          "PROCEDURE ERROR]", "RESUME NEXT", "PEND]", "ON ERROR GOTO(ERRS)]"});
+    prog_run r = translate({"GOTO(MAIN)]", "LABEL MAIN]", "PROGRAM]", "PRINT 1", "GOTO(TAIL)]",
+                            "LABEL TAIL]", "PROCEDURE P]", "PRINT 2", "PEND]", "LABEL ERRS]",
+                            "PROCEDURE ERROR]", "RESUME NEXT", "PEND]", "ON ERROR GOTO(ERRS)]"});
     // TAIL is the jump over the procedures that closes the program.
     EXPECT_EQ(r.output, header_lines() + numbered(15, " GOTO   100") + numbered(100, "PRINT 1") +
                             numbered(105, " GOTO   110") + numbered(110, "GOTO   310") +
@@ -85,7 +76,7 @@ TEST(Labels, LabelBeforeProgramOrProcedureNamesTheLineWrittenNext) {
 
 TEST(Labels, TraceLettersAndSwitches) {
     const std::vector<std::string> source = {"GOTO(B)]", "LABEL A]", "X=1", "LABEL B]", "GOTO(A)]"};
-    result plain = translate(source);
+    prog_run plain = translate(source);
     EXPECT_NE(plain.console.find("gl.lg"), std::string::npos);
     // /X drops the blank in front of a jump without a prefix.
     EXPECT_EQ(translate(source, "/X").output, program({"GOTO    25", "X=1", "GOTO    20"}));
@@ -98,8 +89,8 @@ TEST(Labels, TraceLettersAndSwitches) {
 }
 
 TEST(Labels, LabelsNeverDefinedAreReportedAtTheEnd) {
-    result r = translate({"X=1", "GOTO(NOWHERE)]", "IF X THEN RESUME(lost)]", "GOTO(FOUND)]",
-                          "LABEL FOUND]", "Y=2"});
+    prog_run r = translate({"X=1", "GOTO(NOWHERE)]", "IF X THEN RESUME(lost)]", "GOTO(FOUND)]",
+                            "LABEL FOUND]", "Y=2"});
     EXPECT_EQ(r.output,
               program({"X=1", " GOTO 65529", "IF X THEN RESUME 65529", " GOTO    35", "Y=2"}));
     // Newest first, each naming the jump's line, then the line after the source.
@@ -112,17 +103,17 @@ TEST(Labels, LabelsNeverDefinedAreReportedAtTheEnd) {
 TEST(Labels, JumpTooLongForOneLine) {
     // 244 characters of prefix and " GOTO 65529" make 255; one more is too many.
     std::string fits = "IF A$=\"" + std::string(231, 'x') + "\" THEN";
-    result ok = translate({fits + " GOTO(L)]", "LABEL L]"});
+    prog_run ok = translate({fits + " GOTO(L)]", "LABEL L]"});
     EXPECT_EQ(ok.output, program({fits + " GOTO    20"}));
     std::string prefix = "IF A$=\"" + std::string(232, 'x') + "\" THEN";
-    result r = translate({"X=1", prefix + " GOTO(L)]", "LABEL L]", "Y=2"});
+    prog_run r = translate({"X=1", prefix + " GOTO(L)]", "LABEL L]", "Y=2"});
     EXPECT_EQ(r.output, program({"X=1", "Y=2"}));
     EXPECT_EQ(r.map, map_file("Translated line too long in line 2\r\n"));
 }
 
 TEST(Labels, CommentThatSwallowsTheJumpUnderX) {
     // The comment takes the jump with it; nothing else is patched.
-    result r =
+    prog_run r =
         translate({"PRINT 1 'note GOTO(L)]", "GOTO(M)]", "LABEL L]", "LABEL M]", "PRINT 2"}, "/X");
     EXPECT_EQ(r.output, program({"PRINT 1 ", "GOTO    25", "PRINT 2"}));
     EXPECT_EQ(r.map, map_file(""));
@@ -138,7 +129,7 @@ TEST(Labels, ALabelUsedTenThousandTimes) {
     expected.push_back("PRINT 1");
     expected.insert(expected.end(), 2000, " GOTO 50015");
     for (size_t memory : {SIZE_MAX, size_t{0}}) {
-        result r = translate(source, "", memory);
+        prog_run r = translate(source, "", memory);
         EXPECT_EQ(r.output, program(expected)) << "memory " << memory;
         EXPECT_EQ(r.map, map_file(""));
     }

@@ -8,37 +8,9 @@
 
 #include "core/output_writer.hpp"
 #include "harness.hpp"
+#include "writer_fixture.hpp"
 
 namespace {
-
-// A writer on OUT.BAS in a fresh directory, as the driver sets it up.
-struct writer_fixture {
-    temp_dir dir;
-    std::unique_ptr<run_state> run = std::make_unique<run_state>();
-    std::string console;
-
-    explicit writer_fixture(size_t memory = SIZE_MAX) {
-        host_reset_drives(dir.path);
-        console_use_memory(&console, "");
-        run->memory_available = memory;
-        setup_buffers(*run);
-        std::strcpy(run->startup_directory, "C:\\");
-        run->output_file = file_create("OUT.BAS");
-        advance_line_counter(*run);
-    }
-    ~writer_fixture() {
-        file_close(run->output_file);  // a test that never closed the output
-        console_use_host();
-    }
-
-    void emit(std::string text) { emit_line(*run, text.data()); }
-    std::string close() {
-        complete_output(*run);
-        file_deliver(run->output_file);
-        run->output_file = NO_FILE;
-        return read_file(dir.file("OUT.BAS"));
-    }
-};
 
 struct model {
     std::string bytes;

@@ -9,20 +9,9 @@
 
 namespace {
 
-struct result {
-    int exit_code;
-    std::string console;
-    std::string output;
-    std::string map;
-};
-
-result translate(const std::string& source, const std::string& switches = "",
-                 const std::function<void(run_state&)>& adjust = {}) {
-    temp_dir dir;
-    write_file(dir.file("PROG.SBL"), source);
-    translation t = translate_in(dir, "PROG,PROG,PROG/B" + switches, "", adjust);
-    return {t.exit_code, t.console, read_file(dir.file("PROG.BAS")),
-            read_file(dir.file("PROG.XMP"))};
+prog_run translate(const std::string& source, const std::string& switches = "",
+                   const std::function<void(run_state&)>& adjust = {}) {
+    return translate_source(source, "PROG,PROG,PROG/B" + switches, "", adjust);
 }
 
 // A line under /N that carries no number.
@@ -37,7 +26,7 @@ const char LAYOUT_SOURCE[] =
     "PROGRAM]\r\nPRINT N\r\n";
 
 TEST(Procedures, LayoutOfATypicalProgram) {
-    result r = translate(LAYOUT_SOURCE);
+    prog_run r = translate(LAYOUT_SOURCE);
     EXPECT_EQ(r.output, header_lines() + numbered(15, "N=10") + numbered(20, "GOTO   300") +
                             numbered(100, "PRINT X") + numbered(105, "RETURN") +
                             numbered(200, "RESUME NEXT") + numbered(205, "RETURN") +
@@ -50,7 +39,7 @@ TEST(Procedures, LayoutOfATypicalProgram) {
 }
 
 TEST(Procedures, LayoutWithComments) {
-    result r = translate(LAYOUT_SOURCE, "/V");
+    prog_run r = translate(LAYOUT_SOURCE, "/V");
     EXPECT_EQ(r.output,
               header_lines() + numbered(15, "N=10") + numbered(20, "GOTO   300") +
                   numbered(100, "'----------------------- PROCEDURE SHOW") +
@@ -67,7 +56,7 @@ TEST(Procedures, CommentsStrippedUnderX) {
 }
 
 TEST(Procedures, DeclarationAndProgramLinesKeepTheirNumbersUnderN) {
-    result r = translate(LAYOUT_SOURCE, "/N");
+    prog_run r = translate(LAYOUT_SOURCE, "/N");
     EXPECT_EQ(r.output, numbered(5, "DEFINT I-N") +
                             unnumbered("FALSE%=0: FALSE!=FALSE%: TRUE%=NOT FALSE%: TRUE!=TRUE%") +
                             unnumbered("N=10") + unnumbered("GOTO   300") +
@@ -78,7 +67,7 @@ TEST(Procedures, DeclarationAndProgramLinesKeepTheirNumbersUnderN) {
 }
 
 TEST(Procedures, InitialBlocksChainIntoTheProgram) {
-    result r = translate(
+    prog_run r = translate(
         "INITIAL]\r\nA=1\r\nINITEND]\r\nPROCEDURE P]\r\nPEND]\r\n"
         "INITIAL]\r\nB=2\r\nINITEND]\r\nPROGRAM]\r\nC=3\r\n");
     EXPECT_EQ(r.output, header_lines() + numbered(15, "A=1") + numbered(20, "GOTO   105") +
@@ -88,7 +77,7 @@ TEST(Procedures, InitialBlocksChainIntoTheProgram) {
 
 TEST(Procedures, InitendLeadsToTheNextLineWrittenOutsideAProcedure) {
     // Plain code after the block, with no PROGRAM], is the main program.
-    result r = translate("INITIAL]\r\nA=1\r\nINITEND]\r\nPRINT A\r\n");
+    prog_run r = translate("INITIAL]\r\nA=1\r\nINITEND]\r\nPRINT A\r\n");
     EXPECT_EQ(r.output, header_lines() + numbered(15, "A=1") + numbered(20, "GOTO    25") +
                             numbered(25, "PRINT A") + ending(30));
     // Procedures between hold the jump until they end.
@@ -119,13 +108,13 @@ TEST(Procedures, InitendLeadsToTheNextLineWrittenOutsideAProcedure) {
 TEST(Procedures, SourceThatOpensWithAProcedureJumpsOverIt) {
     // The header lines count as an initialisation block: the program does not
     // run into the procedure.
-    result r = translate("PROCEDURE P]\r\nPRINT 1\r\nPEND]\r\nPROGRAM]\r\nP]\r\n");
+    prog_run r = translate("PROCEDURE P]\r\nPRINT 1\r\nPEND]\r\nPROGRAM]\r\nP]\r\n");
     EXPECT_EQ(r.output, header_lines() + numbered(15, "GOTO   200") + numbered(100, "PRINT 1") +
                             numbered(105, "RETURN") + numbered(200, " GOSUB   100") + ending(205));
 }
 
 TEST(Procedures, ProcedureAfterProgramClosesTheProgramWithAJump) {
-    result r = translate("PROGRAM]\r\nX=1\r\nPROCEDURE ERROR]\r\nRESUME NEXT\r\nPEND]\r\n");
+    prog_run r = translate("PROGRAM]\r\nX=1\r\nPROCEDURE ERROR]\r\nRESUME NEXT\r\nPEND]\r\n");
     // No ON ERROR GOTO: the error procedure came too late, which is reported;
     // the main program's closing jump leads to END.
     EXPECT_EQ(r.output, header_lines() + numbered(100, "X=1") + numbered(105, "GOTO   210") +
@@ -153,7 +142,7 @@ TEST(Procedures, DeclarationLinesAreHundredsAboveEverythingBefore) {
         source += "PEND]\r\n";
     }
     source += "PROGRAM]\r\nY=1\r\n";
-    result r = translate(source);
+    prog_run r = translate(source);
     unsigned previous = 0;
     for (size_t at = 0; at + 5 < r.output.size(); at = r.output.find('\n', at) + 1) {
         unsigned number = static_cast<unsigned>(std::stoul(r.output.substr(at, 5)));
@@ -202,7 +191,7 @@ class ProcedureFailure : public testing::TestWithParam<failure_case> {};
 
 TEST_P(ProcedureFailure, ReportsAndRecovers) {
     const failure_case& c = GetParam();
-    result r = translate(c.source);
+    prog_run r = translate(c.source);
     EXPECT_EQ(r.output, header_lines() + c.body + ending(c.end));
     std::string diagnostics = c.diagnostics;
     EXPECT_EQ(r.map.substr(0, diagnostics.size() + 7), diagnostics + "DECLARE");
@@ -216,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Procedures, ProcedureFailure, testing::ValuesIn(FAILURE
 
 TEST(Procedures, PendDiscardsOpenBlocksReportingTheInnermost) {
     // Three blocks left open inside the first procedure, the newest opened at line 7.
-    result r =
+    prog_run r =
         translate("PROCEDURE A]\r\nPEND]\r\nPROCEDURE B]\r\nPEND]\r\n", "", [](run_state& run) {
             push_block(run, 100, 3, BLOCK_IF);
             push_block(run, 0, 5, BLOCK_FOR);
@@ -230,7 +219,7 @@ TEST(Procedures, PendDiscardsOpenBlocksReportingTheInnermost) {
 }
 
 TEST(Procedures, RepeatedDefinitionIsSkippedUpToItsPend) {
-    result r = translate(
+    prog_run r = translate(
         "PROCEDURE P(A)]\r\nPRINT 1\r\nPEND]\r\n"
         "procedure p(b,c)]\r\nPRINT 2\r\n  p end ]\r\n"
         "PROCEDURE Q]\r\nPRINT 3\r\nPEND]\r\nPROGRAM]\r\nPRINT 4\r\n");
@@ -246,8 +235,9 @@ TEST(Procedures, RepeatedDefinitionIsSkippedUpToItsPend) {
 
 TEST(Procedures, RepeatedDefinitionEndsAtTheLineThatEndsIt) {
     // A PEND] behind statements ends it: the next procedure is not swallowed.
-    result r = translate("PROCEDURE P]\r\nPRINT 1\r\nPEND]\r\nPROCEDURE P]\r\nPRINT 2:PEND]\r\n"
-                         "PROCEDURE Q]\r\nPRINT 3\r\nPEND]\r\nPROGRAM]\r\nQ]\r\n");
+    prog_run r = translate(
+        "PROCEDURE P]\r\nPRINT 1\r\nPEND]\r\nPROCEDURE P]\r\nPRINT 2:PEND]\r\n"
+        "PROCEDURE Q]\r\nPRINT 3\r\nPEND]\r\nPROGRAM]\r\nQ]\r\n");
     EXPECT_EQ(r.output, header_lines() + numbered(15, "GOTO   400") + numbered(100, "PRINT 1") +
                             numbered(105, "RETURN") + numbered(300, "PRINT 3") +
                             numbered(305, "RETURN") + numbered(400, " GOSUB   300") + ending(405));
@@ -267,7 +257,7 @@ TEST(Procedures, RepeatedDefinitionEndsAtTheLineThatEndsIt) {
 TEST(Procedures, ManyParametersKeepTheFirstTwenty) {
     std::string parameters;
     for (int i = 1; i <= 25; ++i) parameters += (i > 1 ? ",V:P" : "V:P") + std::to_string(i);
-    result r = translate("PROCEDURE WIDE(" + parameters + ")]\r\nPEND]\r\n");
+    prog_run r = translate("PROCEDURE WIDE(" + parameters + ")]\r\nPEND]\r\n");
     EXPECT_NE(r.map.find("  100       0       0   " + std::string(20, 'V') + " WIDE\r\n"),
               std::string::npos)
         << r.map;
@@ -283,7 +273,7 @@ TEST(Procedures, TenThousandProceduresAreQuick) {
     }
     source += "PROGRAM]\r\nP09999(X)]\r\nP00000(X)]\r\n";
     auto start = std::chrono::steady_clock::now();
-    result r = translate(source);
+    prog_run r = translate(source);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 20.0);
@@ -380,7 +370,7 @@ TEST(Procedures, PlainCodeAfterProceduresRunsInOrder) {
     const std::string source =
         "PRINT \"A\"\r\nPROCEDURE P]\r\nPRINT \"IN P\"\r\nPEND]\r\nPROCEDURE Q]\r\n"
         "PRINT \"IN Q\"\r\nPEND]\r\nP]\r\nQ]\r\nPRINT \"B\"\r\n";
-    result r = translate(source);
+    prog_run r = translate(source);
     EXPECT_EQ(r.output, header_lines() + numbered(15, "PRINT \"A\"") + numbered(20, "GOTO   210") +
                             numbered(100, "PRINT \"IN P\"") + numbered(105, "RETURN") +
                             numbered(200, "PRINT \"IN Q\"") + numbered(205, "RETURN") +

@@ -42,6 +42,18 @@ std::vector<corpus_entry> load_corpus_answers() {
     return entries;
 }
 
+const corpus_entry* corpus_answers_of(const std::string& file) {
+    static const std::vector<corpus_entry> entries = load_corpus_answers();
+    for (const auto& e : entries)
+        if (e.file == file) return &e;
+    return nullptr;
+}
+
+const corpus_entry* deterministic_answers(const std::string& file) {
+    const corpus_entry* e = corpus_answers_of(file);
+    return e && e->status == "ok" ? e : nullptr;
+}
+
 std::string run_program_in_interpreter(const std::string& dir, const std::string& file,
                                        const std::vector<std::string>& answers) {
     // Rows marked ok finish in a few seconds on an idle machine; the cap only stops a

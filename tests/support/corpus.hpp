@@ -24,6 +24,12 @@ std::vector<std::string> corpus_program_names(const std::string& form);
 // Every row of CORPUS_DIR "/answers.tsv" in file order; empty when the file is missing.
 std::vector<corpus_entry> load_corpus_answers();
 
+// The row of answers.tsv for file (X.BAS), the rows read once; nullptr when it has none.
+const corpus_entry* corpus_answers_of(const std::string& file);
+
+// The same row when the program prints the same on every run (status ok), else nullptr.
+const corpus_entry* deterministic_answers(const std::string& file);
+
 // The answers column split on '|': an empty column is no answers, and empty fields
 // between bars are empty answers (a bare Enter).
 std::vector<std::string> split_answers(const std::string& column);

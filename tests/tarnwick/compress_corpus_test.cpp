@@ -99,16 +99,10 @@ TEST(CorpusCompress, EveryProgramCompressesSmaller) {
 
 TEST(CorpusCompress, CompressedProgramsBehaveAsTheOriginalsInTheInterpreter) {
     if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
-    static const std::vector<corpus_entry> entries = load_corpus_answers();
-    auto answers_of = [](const std::string& file) -> const corpus_entry* {
-        for (const auto& e : entries)
-            if (e.file == file) return e.status == "ok" ? &e : nullptr;
-        return nullptr;
-    };
     std::vector<comparison> comparisons;
     for (const auto& p : compressed_corpus())
-        if (p.error.empty() && answers_of(p.name))
-            comparisons.push_back({&p, answers_of(p.name), {}, {}});
+        if (p.error.empty() && deterministic_answers(p.name))
+            comparisons.push_back({&p, deterministic_answers(p.name), {}, {}});
     in_parallel(comparisons.size(), [&](size_t i) { compare_in_interpreter(comparisons[i]); });
     for (const auto& c : comparisons)
         EXPECT_EQ(without_error_lines(c.original), without_error_lines(c.compressed))

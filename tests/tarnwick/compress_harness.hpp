@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -71,12 +72,13 @@ inline compress_run run_compress_file(const std::string& tempfile,
     run.run_mode = 2;
     run.remove_unreferenced = options.remove_unreferenced;
     run.listing_wanted = options.listing_wanted;
-    prepare_reference_tables(2);
+    auto tables = std::make_unique<reference_tables>();
+    prepare_reference_tables(*tables, 2);
     std::vector<int16_t> keys;
     for (long n : referenced) keys.push_back(static_cast<int16_t>(n - 32767));
     compress_run result;
     try {
-        compress_pass(run, keys);
+        compress_pass(run, *tables, keys);
     } catch (const run_end& end) {
         result.ending = end.kind;
     }

@@ -112,11 +112,9 @@ TEST(CorpusExpand, EveryProgramReadsAndTwinsEndAlike) {
 
 TEST(CorpusExpand, ExpandedProgramsBehaveAsTheOriginalsInTheInterpreter) {
     if (pcbasic_program().empty()) GTEST_SKIP() << "pcbasic is not installed";
-    static const std::vector<corpus_entry> entries = load_corpus_answers();
     auto answers_of = [](const std::string& file) -> const corpus_entry* {
-        for (const auto& e : entries)
-            if (e.file == file) return e.status == "slow" ? nullptr : &e;
-        return nullptr;
+        const corpus_entry* e = corpus_answers_of(file);
+        return e && e->status != "slow" ? e : nullptr;
     };
     std::vector<comparison> comparisons;
     for (const auto& p : expanded_corpus())

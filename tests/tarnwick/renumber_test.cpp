@@ -256,17 +256,11 @@ bool same_behaviour(const std::string& original, const std::string& output) {
 }
 
 TEST(Renumber, ExpandAndCompressRenumberedTakeEveryProgramThatStoppedAtError5) {
-    static const std::vector<corpus_entry> entries = load_corpus_answers();
-    auto answers_of = [](const std::string& file) -> const corpus_entry* {
-        for (const auto& e : entries)
-            if (e.file == file) return e.status == "ok" ? &e : nullptr;
-        return nullptr;
-    };
     std::vector<renumbered_program> programs;
     for (const char* form : CORPUS_FORMS)
         for (const auto& name : corpus_program_names(form)) {
             renumbered_program p{form, name, read_file(corpus_dir() + "/" + form + "/" + name),
-                                 answers_of(name), {}, {}};
+                                 deterministic_answers(name), {}, {}};
             temp_dir dir;
             write_file(dir.file("PROG.BAS"), p.original);
             working_directory cwd(dir.path);

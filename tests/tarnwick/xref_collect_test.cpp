@@ -123,7 +123,7 @@ TEST(XrefCollect, NamesAndReservedWordsAreKeyedBySlot) {
                                xrf_record(2 - 32767, 20));
     xref_session words(4);
     words.collect({{10, {"PRINT ABS(X)"}}});
-    EXPECT_EQ(xref.slots_used, RESERVED_WORD_COUNT);
+    EXPECT_EQ(words.tables.slots_used, RESERVED_WORD_COUNT);
     EXPECT_EQ(words.xrf(), xrf_record(118 - 32767, 10) + xrf_record(1 - 32767, 10));
 }
 
@@ -135,7 +135,7 @@ TEST(XrefCollect, The501stEntryEndsTheRunWithError6) {
             lines.push_back({i + 1, {option == 2 ? std::string("GOTO ").append(std::to_string(i * 100))
                                                  : std::string("N").append(std::to_string(i)) + "=1"}});
         EXPECT_EQ(session.collect(lines), -1) << option;
-        EXPECT_EQ(xref.slots_used, 500);
+        EXPECT_EQ(session.tables.slots_used, 500);
         EXPECT_EQ(session.collect({{501, {option == 2 ? "GOTO 100" : "N0=N1"}}}), -1);
         EXPECT_EQ(session.collect({{502, {option == 2 ? "GOTO 3" : "NEW.NAME=1"}}}),
                   END_AT_EXIT_PROMPT);
@@ -159,7 +159,7 @@ TEST(XrefCollect, NamesOf255CharactersAndEveryReservedWord) {
     EXPECT_EQ(words.collect(lines), -1);
     for (int row = 1; row <= RESERVED_WORD_COUNT; ++row) {
         bool listed = table.rows[row].word_class != 0;
-        EXPECT_EQ(std::string(xref.names[row]), listed ? table.rows[row].word : "") << row;
-        EXPECT_EQ(xref.slots[row].ref_count, listed ? 1 : 0) << row;
+        EXPECT_EQ(std::string(words.tables.names[row]), listed ? table.rows[row].word : "") << row;
+        EXPECT_EQ(words.tables.slots[row].ref_count, listed ? 1 : 0) << row;
     }
 }

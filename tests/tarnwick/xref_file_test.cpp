@@ -12,16 +12,16 @@ TEST(XrefFile, GatheringReadsEveryBlockAndTakesARepeatedLineOnce) {
     for (long n = 1; n <= 40000; ++n) lines.push_back({n, {n % 1000 == 0 ? "GOTO 7:GOTO 8" : "GOTO 8"}});
     EXPECT_EQ(session.collect(lines), -1);
     EXPECT_EQ(session.run.records_written, 40040);
-    gather_entry_lines(session.run, line_key(7), 2);
-    ASSERT_EQ(xref.buffer.count, 40);
-    EXPECT_EQ(xref.buffer.lines[0], line_key(1000));
-    EXPECT_EQ(xref.buffer.lines[39], line_key(40000));
-    EXPECT_EQ(xref.buffer.key, line_key(7));
-    EXPECT_EQ(xref.buffer.entry_slot, 2);
+    gather_entry_lines(session.run, session.tables, line_key(7), 2);
+    ASSERT_EQ(session.tables.buffer.count, 40);
+    EXPECT_EQ(session.tables.buffer.lines[0], line_key(1000));
+    EXPECT_EQ(session.tables.buffer.lines[39], line_key(40000));
+    EXPECT_EQ(session.tables.buffer.key, line_key(7));
+    EXPECT_EQ(session.tables.buffer.entry_slot, 2);
     // Two records of the same entry and line in a row are one reference.
     write_reference_record(session.run, line_key(7), line_key(40000));
-    gather_entry_lines(session.run, line_key(7), 2);
-    EXPECT_EQ(xref.buffer.count, 40);
+    gather_entry_lines(session.run, session.tables, line_key(7), 2);
+    EXPECT_EQ(session.tables.buffer.count, 40);
 }
 
 TEST(XrefFile, RepeatedLineNumbersBeyondTheBufferKeepEveryDistinctLine) {
@@ -30,9 +30,9 @@ TEST(XrefFile, RepeatedLineNumbersBeyondTheBufferKeepEveryDistinctLine) {
     // than there are line keys.
     for (long pass = 0; pass < 3; ++pass)
         for (long n = 0; n < 30000; ++n) write_reference_record(session.run, line_key(5), line_key(n * 2 + pass % 2));
-    gather_entry_lines(session.run, line_key(5), 1);
-    ASSERT_EQ(xref.buffer.count, 60000);
-    for (long i = 0; i < 60000; ++i) ASSERT_EQ(xref.buffer.lines[i], line_key(i)) << i;
+    gather_entry_lines(session.run, session.tables, line_key(5), 1);
+    ASSERT_EQ(session.tables.buffer.count, 60000);
+    for (long i = 0; i < 60000; ++i) ASSERT_EQ(session.tables.buffer.lines[i], line_key(i)) << i;
 }
 
 TEST(XrefFile, EntriesBeyondWhatOneReadGathersAreAllComplete) {
@@ -43,13 +43,13 @@ TEST(XrefFile, EntriesBeyondWhatOneReadGathersAreAllComplete) {
     constexpr long LINES = 60000;
     for (long n = 0; n < LINES; ++n)
         for (int e = 0; e < ENTRIES; ++e) write_reference_record(session.run, line_key(65000 - e), line_key(n));
-    for (int e = 0; e < ENTRIES; ++e) xref.slots[e + 1].key = line_key(65000 - ENTRIES + 1 + e);
-    xref.slots_used = ENTRIES;
+    for (int e = 0; e < ENTRIES; ++e) session.tables.slots[e + 1].key = line_key(65000 - ENTRIES + 1 + e);
+    session.tables.slots_used = ENTRIES;
     for (int slot = 1; slot <= ENTRIES; ++slot) {
-        gather_entry_lines(session.run, xref.slots[slot].key, static_cast<int16_t>(slot));
-        ASSERT_EQ(xref.buffer.count, LINES) << slot;
-        EXPECT_EQ(xref.buffer.lines[0], line_key(0)) << slot;
-        EXPECT_EQ(xref.buffer.lines[LINES - 1], line_key(LINES - 1)) << slot;
+        gather_entry_lines(session.run, session.tables, session.tables.slots[slot].key, static_cast<int16_t>(slot));
+        ASSERT_EQ(session.tables.buffer.count, LINES) << slot;
+        EXPECT_EQ(session.tables.buffer.lines[0], line_key(0)) << slot;
+        EXPECT_EQ(session.tables.buffer.lines[LINES - 1], line_key(LINES - 1)) << slot;
     }
 }
 

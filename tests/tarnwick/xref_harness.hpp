@@ -4,6 +4,7 @@
 // hands them on.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,8 @@ constexpr int16_t line_key(long number) { return static_cast<int16_t>(number - 3
 struct xref_session {
     temp_dir dir;
     std::string frames;
+    std::unique_ptr<reference_tables> owned_tables = std::make_unique<reference_tables>();
+    reference_tables& tables = *owned_tables;
     run_state run{};
 
     // A run of the given option up to the end of the reading pass, with the
@@ -47,7 +50,7 @@ struct xref_session {
         run.activity_text = "CREATING LINE NUMBER FILE";
         run.printer_prepared = true;
         printer_set_width(CONDENSED_WIDTH);
-        prepare_reference_tables(run.run_mode);
+        prepare_reference_tables(tables, run.run_mode);
         if (option != 5) open_reference_file(run);
     }
     ~xref_session() {
@@ -62,7 +65,7 @@ struct xref_session {
         return ending([&] {
             for (const auto& line : lines)
                 for (const auto& statement : line.statements)
-                    collect_references(run, statement.data(), static_cast<int>(statement.size()),
+                    collect_references(run, tables, statement.data(), static_cast<int>(statement.size()),
                                        line_key(line.number));
         });
     }
@@ -71,11 +74,11 @@ struct xref_session {
     int report() {
         return ending([this] {
             if (run.run_mode == 2) {
-                sort_line_number_table(run);
-                print_line_number_report(run);
+                sort_line_number_table(run, tables);
+                print_line_number_report(run, tables);
             } else {
-                if (run.run_mode == 3) sort_data_name_table(run);
-                print_name_report(run);
+                if (run.run_mode == 3) sort_data_name_table(run, tables);
+                print_name_report(run, tables);
             }
         });
     }
@@ -102,12 +105,12 @@ struct xref_session {
     // The entries of the table in slot order: (line number or name, ref_count).
     std::vector<std::pair<std::string, long>> entries() const {
         std::vector<std::pair<std::string, long>> found;
-        for (int slot = 1; slot <= xref.slots_used; ++slot) {
-            const reference_slot& s = xref.slots[slot];
+        for (int slot = 1; slot <= tables.slots_used; ++slot) {
+            const reference_slot& s = tables.slots[slot];
             if (run.run_mode == 2 && s.key != EMPTY_KEY)
                 found.emplace_back(std::to_string(s.key + 32767), s.ref_count);
-            if (run.run_mode != 2 && xref.names[slot][0] != '\0')
-                found.emplace_back(xref.names[slot], s.ref_count);
+            if (run.run_mode != 2 && tables.names[slot][0] != '\0')
+                found.emplace_back(tables.names[slot], s.ref_count);
         }
         return found;
     }

@@ -40,7 +40,7 @@ TEST(XrefReport, TenReferencesFillARowAndTheEleventhStartsAnother) {
                   " 65529              10      20      30      40      50      60      70    "
                   "  80      90      100 \r\n" +
                   CLOSING_NOTE);
-    EXPECT_EQ(xref.page_line_count, 8 + 4 + 2);
+    EXPECT_EQ(session.tables.page_line_count, 8 + 4 + 2);
 }
 
 TEST(XrefReport, WithoutReferencesTheReportIsTheHeadingAndTheNote) {
@@ -107,7 +107,7 @@ TEST(XrefReport, TableSortShowsStartAndFinishWithAlarms) {
     EXPECT_EQ(screen_row_text(2), "FINISH- DATA NAME TABLE SORT : 05:06:07");
     EXPECT_EQ(screen.row, 3);
     const char* order[] = {"A", "A1", "AB", "Z", "ZZ"};
-    for (int slot = 1; slot <= 5; ++slot) EXPECT_STREQ(xref.names[slot], order[slot - 1]);
+    for (int slot = 1; slot <= 5; ++slot) EXPECT_STREQ(names.tables.names[slot], order[slot - 1]);
 
     xref_session words(4);
     words.collect({{10, {"PRINT"}}});
@@ -125,7 +125,7 @@ TEST(XrefReport, DataNameReport) {
     EXPECT_EQ(session.printed(),
               data_name_heading() + "\r\nA\r\n" + row("", {10, 20, 30}) + "\r\nLONG.NAME\r\n" +
                   row("", range(100, 10)) + row("", {110}));
-    EXPECT_EQ(xref.page_line_count, 8 + 3 + 5);
+    EXPECT_EQ(session.tables.page_line_count, 8 + 3 + 5);
 }
 
 TEST(XrefReport, DataNameReportOfRemarksAndDataIsTheHeading) {
@@ -159,8 +159,8 @@ TEST(XrefReport, ANameOf255CharactersIsBrokenAtTheLineWidth) {
 TEST(XrefReport, AFailingPrinterInAnEntryIsReportedNotLost) {
     xref_session session(2, "\x1b");
     session.collect({{10, {"GOTO 20"}}});
-    sort_line_number_table(session.run);
-    print_line_number_heading(session.run);
+    sort_line_number_table(session.run, session.tables);
+    print_line_number_heading(session.run, session.tables);
     finish_printing(session.run);
     std::string heading = read_file(session.dir.file("LPT1.PRN"));
     // The empty line before the entry fits, its row does not; the printer
@@ -171,8 +171,8 @@ TEST(XrefReport, AFailingPrinterInAnEntryIsReportedNotLost) {
     limit = saved;
     limit.rlim_cur = heading.size() + 2;
     setrlimit(RLIMIT_FSIZE, &limit);
-    int how = session.ending([&] {
-        print_entry(session.run, 1);
+    int how = session.ending([&session] {
+        print_entry(session.run, session.tables, 1);
         finish_printing(session.run);
     });
     setrlimit(RLIMIT_FSIZE, &saved);
