@@ -126,7 +126,8 @@ std::vector<int16_t> referenced_line_keys(const reference_tables& tables) {
     return keys;
 }
 
-void compress_pass(run_state& run, const reference_tables& tables, std::span<const int16_t> referenced_keys) {
+void compress_pass(run_state& run, const reference_tables& tables,
+                   std::span<const int16_t> referenced_keys) {
     walk = compress_walk{referenced_keys, 0, EMPTY_KEY};
     start_compressed_output();
     open_expanded_program(run);

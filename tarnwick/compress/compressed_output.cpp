@@ -36,8 +36,8 @@ void start_compressed_output() {
     out.block_length = 0;
 }
 
-void place_text(run_state& run, const char* digits, int digits_length, const char* text, int length, bool may_join,
-                bool flush_after, bool unnumbered) {
+void place_text(run_state& run, const char* digits, int digits_length, const char* text, int length,
+                bool may_join, bool flush_after, bool unnumbered) {
     if (may_join && out.output_length > 0 && out.output_length + 1 + length > JOIN_LIMIT)
         may_join = false;
     if (!may_join) write_output_line(run);

@@ -20,8 +20,8 @@ void start_compressed_output();
 // may_join and it fits, otherwise at the start of a new output line, numbered
 // with digits unless unnumbered (then it starts with a blank). flush_after
 // writes the output line out behind it.
-void place_text(run_state& run, const char* digits, int digits_length, const char* text, int length, bool may_join,
-                bool flush_after, bool unnumbered);
+void place_text(run_state& run, const char* digits, int digits_length, const char* text, int length,
+                bool may_join, bool flush_after, bool unnumbered);
 
 // Writes the output line, if any, as one line of the program (and of the listing).
 void write_output_line(run_state& run);

@@ -17,7 +17,8 @@ bool page_has_line(const program_page& page, long n) {
     return n >= 0 && n < static_cast<long>(page.row_of.size()) && page.row_of[static_cast<size_t>(n)] != NO_ROW;
 }
 
-void take_page_line(const run_state& run, program_page& page, line_number_list& noted, std::string_view line_as_read) {
+void take_page_line(const run_state& run, program_page& page, line_number_list& noted,
+                    std::string_view line_as_read) {
     size_t blanks = 0;
     while (blanks < line_as_read.size() && static_cast<unsigned char>(line_as_read[blanks]) <= ' ')
         ++blanks;
@@ -31,8 +32,9 @@ void take_page_line(const run_state& run, program_page& page, line_number_list& 
     page.text += line_as_read;
     for (int i = 0; i < noted.count; ++i) {
         const line_number_use& use = noted.uses[i];
-        page.jumps.push_back({static_cast<uint32_t>(use.position - 1), static_cast<uint32_t>(use.length),
-                              use.number, use.keyword, switches_trapping_off(run, use)});
+        page.jumps.push_back({static_cast<uint32_t>(use.position - 1),
+                              static_cast<uint32_t>(use.length), use.number, use.keyword,
+                              switches_trapping_off(run, use)});
     }
     noted.count = 0;
 }
@@ -50,7 +52,8 @@ void take_entry(run_state& run, program_page& page, reference_tables& tables, in
     const reference_buffer& buffer = tables.buffer;
     index.entries.push_back({run.run_mode == 2 ? entry.key + LINE_KEY_OFFSET : 0,
                              run.run_mode == 2 ? std::string() : std::string(tables.names[slot]),
-                             static_cast<uint32_t>(index.lines.size()), static_cast<uint32_t>(buffer.count)});
+                             static_cast<uint32_t>(index.lines.size()),
+                             static_cast<uint32_t>(buffer.count)});
     for (long k = 0; k < buffer.count; ++k) index.lines.push_back(buffer.lines[k] + LINE_KEY_OFFSET);
 }
 

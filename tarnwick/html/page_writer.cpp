@@ -316,8 +316,8 @@ void add_row(std::string& out, const program_page& page, const reserved_word_tab
     out += "</div>\n";
 }
 
-void add_program(run_state& run, std::string& out, const program_page& page, const reserved_word_table& reserved,
-                 const page_layout& layout) {
+void add_program(run_state& run, std::string& out, const program_page& page,
+                 const reserved_word_table& reserved, const page_layout& layout) {
     out += "<section id=\"program\"><h2>The program</h2>\n<div class=\"prog\"><div class=\"c\">\n";
     size_t callers_at = 0;
     // The callers come in ascending order of target: rows in another order
@@ -333,8 +333,8 @@ void add_program(run_state& run, std::string& out, const program_page& page, con
 }
 
 // An index as its report has it: each entry with the lines that refer to it.
-void add_index(run_state& run, std::string& out, const program_page& page, const page_index& index, const char* id,
-               const char* title, bool by_number) {
+void add_index(run_state& run, std::string& out, const program_page& page, const page_index& index,
+               const char* id, const char* title, bool by_number) {
     out += "<section id=\"";
     out += id;
     out += "\"><details open><summary><h2>";

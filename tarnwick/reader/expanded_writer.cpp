@@ -35,18 +35,22 @@ void number_statement(run_state& run) {
     // no way is reported, never written shortened.
     const bool blank_fits = n + 1 + run.statement_length <= STATEMENT_LIMIT;
     const char first = run.statement_length > 0 ? run.statement_text[0] : ' ';
-    if (!blank_fits && (n + run.statement_length > STATEMENT_LIMIT || (first >= '0' && first <= '9')))
-        input_program_error(run, STATEMENT_TOO_LONG_ERROR, std::atol(std::string(run.line_digits, n).c_str()));
+    if (!blank_fits &&
+        (n + run.statement_length > STATEMENT_LIMIT || (first >= '0' && first <= '9')))
+        input_program_error(run, STATEMENT_TOO_LONG_ERROR,
+                            std::atol(std::string(run.line_digits, n).c_str()));
     // The statement moves up behind the number, in place.
     const int front = n + (blank_fits ? 1 : 0);
-    std::memmove(run.statement_text + front, run.statement_text, static_cast<size_t>(run.statement_length));
+    std::memmove(run.statement_text + front, run.statement_text,
+                 static_cast<size_t>(run.statement_length));
     std::memcpy(run.statement_text, run.line_digits, static_cast<size_t>(n));
     if (blank_fits) run.statement_text[n] = ' ';
     run.statement_length += front;
 }
 
 void list_statement(const run_state& run) {
-    print_guarded(run, std::string_view(run.statement_text, static_cast<size_t>(run.statement_length)),
+    print_guarded(run,
+                  std::string_view(run.statement_text, static_cast<size_t>(run.statement_length)),
                   PLACE_EXPANDED_LISTING);
 }
 

@@ -37,7 +37,8 @@ progress_shown shown;
 }  // namespace
 
 void set_line_digits(run_state& run, long number) {
-    char* end = std::to_chars(run.line_digits, run.line_digits + sizeof run.line_digits, number).ptr;
+    char* end =
+        std::to_chars(run.line_digits, run.line_digits + sizeof run.line_digits, number).ptr;
     run.line_digits_length = static_cast<int>(end - run.line_digits);
 }
 

@@ -31,7 +31,9 @@ struct text_input {
 text_input input;
 detokenizer tokenized;
 
-bool is_tokenized(const run_state& run) { return stored_tokenized(run.format_byte); }
+bool is_tokenized(const run_state& run) {
+    return stored_tokenized(run.format_byte);
+}
 
 // Makes a byte available unless the file has ended; false at its end.
 bool byte_ready(run_state& run) {

@@ -21,7 +21,8 @@ bool one_of(const byte_set& set, char c) { return set[static_cast<unsigned char>
 // The position of the next double quote after p, or 0.
 int closing_quote(const run_state& run, int p) {
     const char* from = run.line_buffer + p + 1;
-    const void* quote = std::memchr(from, '"', static_cast<size_t>(std::max(run.raw_length - p, 0)));
+    const void* quote =
+        std::memchr(from, '"', static_cast<size_t>(std::max(run.raw_length - p, 0)));
     return quote ? static_cast<int>(static_cast<const char*>(quote) - run.line_buffer) : 0;
 }
 
@@ -41,7 +42,8 @@ bool spells_at(const run_state& run, int p, std::string_view word) {
 // follows (GO  TOTAL is GOTO TAL), with one blank only when no name character
 // follows TO; GO SUB with one blank is GOSUB, with more it is two names.
 bool blanks_after_go(const run_state& run, int p, int k) {
-    return p >= 3 && spells_at(run, p - 2, "GO") && (spells_at(run, k, "TO") || spells_at(run, k, "SUB"));
+    return p >= 3 && spells_at(run, p - 2, "GO") &&
+           (spells_at(run, k, "TO") || spells_at(run, k, "SUB"));
 }
 
 // Whether the tab at p stands among the blanks right after GO: the
@@ -116,7 +118,9 @@ void normalise_line(run_state& run) {
     const byte_set& left_alone = squeeze ? LEFT_AS_THEY_ARE : LEFT_AS_THEY_ARE_UNSQUEEZED;
     int p = 1;
     while (p <= run.raw_length) {
-        for (const int end = run.raw_length; p <= end && left_alone[static_cast<unsigned char>(b[p])];) ++p;
+        for (const int end = run.raw_length;
+             p <= end && left_alone[static_cast<unsigned char>(b[p])];)
+            ++p;
         if (p > run.raw_length) break;
         unsigned char c = static_cast<unsigned char>(b[p]);
         if (c == '"') {

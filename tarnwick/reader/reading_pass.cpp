@@ -22,7 +22,8 @@ char line_as_read[LISTED_LINE_LIMIT];
 
 void read_every_line(run_state& run, reference_tables& tables, const line_watcher& watcher) {
     while (read_next_program_line(run)) {
-        if (watcher) std::memcpy(line_as_read, run.line_buffer + 1, static_cast<size_t>(run.raw_length));
+        if (watcher)
+            std::memcpy(line_as_read, run.line_buffer + 1, static_cast<size_t>(run.raw_length));
         const int length_as_read = run.raw_length;
         normalise_line(run);
         trim_line(run);
@@ -74,7 +75,8 @@ int take_line_number(run_state& run) {
         set_line_digits(run, number);
     }
     run.current_line_key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
-    if (expanding(run) && run.previous_line_key >= run.current_line_key) input_program_error(run, 5);
+    if (expanding(run) && run.previous_line_key >= run.current_line_key)
+        input_program_error(run, 5);
     run.previous_line_key = run.current_line_key;
     if (!run.rest_of_line) run.standing_line_key = run.current_line_key;
     return p;

@@ -119,7 +119,8 @@ void split_statements(run_state& run, reference_tables& tables) {
             s = p + 1;
             while (s <= e && at_most_blank(b[s])) ++s;
             if (s > e) return;  // the line ends with that colon
-            bool rest_of_line = (b[s] == 'I' && if_test(run, s)) || (b[s] == 'R' && rem_test(run, s));
+            bool rest_of_line =
+                (b[s] == 'I' && if_test(run, s)) || (b[s] == 'R' && rem_test(run, s));
             p = rest_of_line ? e + 1 : s;
         } else {
             ++p;
@@ -131,7 +132,8 @@ void split_statements(run_state& run, reference_tables& tables) {
 
 void hand_on(run_state& run, reference_tables& tables, bool colon_ended) {
     if (run.run_mode != 1)
-        collect_references(run, tables, run.statement_text, run.statement_length, run.current_line_key);
+        collect_references(run, tables, run.statement_text, run.statement_length,
+                           run.current_line_key);
     if (expanding(run)) {
         // Numbers past the last line number fit neither the key nor the interpreter.
         if (run.current_line_key + LINE_KEY_OFFSET > MAX_LINE_NUMBER) input_program_error(run, 1);

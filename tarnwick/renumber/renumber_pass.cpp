@@ -40,7 +40,8 @@ raw_line raw;
 void read_from_start(run_state& run) {
     file_close(INPUT_FILE);
     if (run.format_byte <= FORMAT_TEXT_LIMIT)
-        while (int error = file_open_input(INPUT_FILE, run.input_file_spec)) read_failure(run, error);
+        while (int error = file_open_input(INPUT_FILE, run.input_file_spec))
+            read_failure(run, error);
     run.previous_line_key = EMPTY_KEY;
     run.reader_status = READER_LINE_DELIVERED;
     start_line_reader(run);
@@ -58,7 +59,9 @@ bool take_next_line(run_state& run, reference_tables& tables) {
     return true;
 }
 
-long current_line_number(const run_state& run) { return run.current_line_key + LINE_KEY_OFFSET; }
+long current_line_number(const run_state& run) {
+    return run.current_line_key + LINE_KEY_OFFSET;
+}
 
 [[noreturn]] void refuse(renumber_report& report, long line, const std::string& reason) {
     report.refused_line = line;
@@ -158,7 +161,8 @@ void write_renumbered_program(run_state& run, reference_tables& tables, renumber
 
 }  // namespace
 
-void renumber_pass(run_state& run, reference_tables& tables, const renumber_settings& settings, renumber_report& report) {
+void renumber_pass(run_state& run, reference_tables& tables, const renumber_settings& settings,
+                   renumber_report& report) {
     report = renumber_report{};
     read_from_start(run);
     take_line_numbers(run, tables);

@@ -105,7 +105,8 @@ int open_input_program(run_state& run) {
     if (error != 0 || run.reader_status == 0) return error;
     // A text program is read line by line from file 1; a tokenized one is
     // opened by its reader.
-    if (run.format_byte <= FORMAT_TEXT_LIMIT) error = file_open_input(INPUT_FILE, run.input_file_spec);
+    if (run.format_byte <= FORMAT_TEXT_LIMIT)
+        error = file_open_input(INPUT_FILE, run.input_file_spec);
     return error;
 }
 

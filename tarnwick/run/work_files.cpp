@@ -65,8 +65,9 @@ void create_temp_file(run_state& run) {
         int error = file_open_output(OUTPUT_FILE, run.output_drive + run.output_file_name);
         if (error == 0) return;
         lookup_error_text(run, error);
-        retry_dialogue(run, run.activity_text + " FILE OPEN ON " + run.output_file_name +
-                           " FAILED. " + run.error_text,
+        retry_dialogue(run,
+                       run.activity_text + " FILE OPEN ON " + run.output_file_name + " FAILED. " +
+                           run.error_text,
                        RETRY_OPEN);
         // The foreground colour stays bright for the prompt shown again.
         clear_status_lines();

@@ -68,7 +68,8 @@ std::string place_of(const program_run& program, long line, long file_line) {
 // The file line of a program line: the one being read, or, in a run on the
 // renumbered copy and after it, the line of the program file it came from.
 long file_line_of(const run_state& run, const program_run& program, long old_line) {
-    return program.renumbered_copy || run.file_line <= 0 ? program_file_line(old_line) : run.file_line;
+    return program.renumbered_copy || run.file_line <= 0 ? program_file_line(old_line)
+                                                         : run.file_line;
 }
 
 command_outcome file_failure() { return {COMMAND_FILE_FAILED, "tarnwick: " + host_failure_message()}; }
@@ -105,8 +106,10 @@ std::string line_digits_met(const run_state& run) {
     return p - digits > 5 ? std::string(b + digits, static_cast<size_t>(p - digits)) : "";
 }
 
-command_outcome program_fault(const run_state& run, const program_run& program, long line, const std::string& text) {
-    return {COMMAND_PROGRAM_ERROR, place_of(program, line, file_line_of(run, program, line)) + text};
+command_outcome program_fault(const run_state& run, const program_run& program, long line,
+                              const std::string& text) {
+    return {COMMAND_PROGRAM_ERROR,
+            place_of(program, line, file_line_of(run, program, line)) + text};
 }
 
 // Statements after the first of a line are numbered one apart: in a program
@@ -117,7 +120,8 @@ long statements_past_step(const run_state& run, const program_run& program, long
     return run.previous_line_key + LINE_KEY_OFFSET - line + 1;
 }
 
-command_outcome step_too_small(const run_state& run, const program_run& program, const std::string& text) {
+command_outcome step_too_small(const run_state& run, const program_run& program,
+                               const std::string& text) {
     long line;
     long statements = statements_past_step(run, program, line);
     return program_fault(run, program, old_line_number(line),
@@ -131,12 +135,14 @@ command_outcome input_program_fault(const run_state& run, const program_run& pro
     if (program.renumbered_copy && code == 5) return step_too_small(run, program, text);
     std::string digits = line_digits_met(run);
     if (!digits.empty())
-        return {COMMAND_PROGRAM_ERROR,
-                printable_name(program.path) + ":" +
-                    (program.tokenized ? digits : std::to_string(run.file_line) + ": line " + digits) +
-                    ": " + text};
+        return {
+            COMMAND_PROGRAM_ERROR,
+            printable_name(program.path) + ":" +
+                (program.tokenized ? digits : std::to_string(run.file_line) + ": line " + digits) +
+                ": " + text};
     long line = line_met(run);
-    return program_fault(run, program, program.renumbered_copy ? old_line_number(line) : line, text);
+    return program_fault(run, program, program.renumbered_copy ? old_line_number(line) : line,
+                         text);
 }
 
 command_outcome outcome_of(const run_state& run, const program_run& program, run_end_kind ending) {
@@ -145,9 +151,11 @@ command_outcome outcome_of(const run_state& run, const program_run& program, run
     if (program.renumbered.refused_line >= 0) {
         program_run named = program;
         named.renumbered_copy = true;  // the line named is found through the table
-        return program_fault(run, named, program.renumbered.refused_line, program.renumbered.refusal);
+        return program_fault(run, named, program.renumbered.refused_line,
+                             program.renumbered.refusal);
     }
-    return program_fault(run, program, line_met(run), run.stop_text.empty() ? "RUN ENDED" : run.stop_text);
+    return program_fault(run, program, line_met(run),
+                         run.stop_text.empty() ? "RUN ENDED" : run.stop_text);
 }
 
 // The run mode the menu gives an option (the html run sets each of its own).
@@ -180,8 +188,8 @@ command_outcome open_program(run_state& run, program_run& program, const std::st
 // One run of an option on input; the run's input_file_spec is the name it
 // shows (the renumbered copy is read under the program's own name). page: the
 // html run's, nullptr for every other option.
-command_outcome run_option(run_state& run, program_run& program, int menu_option, const std::string& input, int run_mode,
-                           program_page* page) {
+command_outcome run_option(run_state& run, program_run& program, int menu_option,
+                           const std::string& input, int run_mode, program_page* page) {
     try {
         answer_menu(run, program, menu_option, run_mode);
         command_outcome opened = open_program(run, program, input);
@@ -207,7 +215,8 @@ command_outcome with_warnings(const program_run& program, command_outcome outcom
     return outcome;
 }
 
-command_outcome run_option(run_state& run, program_run& program, int menu_option, const std::string& input) {
+command_outcome run_option(run_state& run, program_run& program, int menu_option,
+                           const std::string& input) {
     return run_option(run, program, menu_option, input, run_mode_of(menu_option), nullptr);
 }
 
@@ -252,9 +261,10 @@ std::string renumber_advice(run_state& run, const program_run& failed) {
 
 command_outcome process_file(run_state& run, program_run& program) {
     if (program.request.menu_option != RENUMBER_OPTION && !program.request.renumber_first) {
-        command_outcome outcome = program.request.menu_option == HTML_OPTION
-                                      ? make_page(run, program)
-                                      : run_option(run, program, program.request.menu_option, program.path);
+        command_outcome outcome =
+            program.request.menu_option == HTML_OPTION
+                ? make_page(run, program)
+                : run_option(run, program, program.request.menu_option, program.path);
         if (outcome.status == COMMAND_PROGRAM_ERROR && run.logic_error_code == 5)
             outcome.message += renumber_advice(run, program);
         return outcome;
@@ -262,7 +272,8 @@ command_outcome process_file(run_state& run, program_run& program) {
     command_outcome outcome = run_option(run, program, RENUMBER_OPTION, program.path);
     if (outcome.status == COMMAND_DONE && program.request.menu_option != RENUMBER_OPTION) {
         program.renumbered_copy = true;
-        outcome = run_option(run, program, program.request.menu_option, program.work_dir + "/" + RENUMBERED_FILE);
+        outcome = run_option(run, program, program.request.menu_option,
+                             program.work_dir + "/" + RENUMBERED_FILE);
     }
     return with_warnings(program, outcome);
 }
@@ -288,7 +299,8 @@ command_outcome run_command(const command_request& request) {
     command_outcome outcome;
     for (const std::string& file : request.files) {
         program_run program{request, *tables, work_dir, ""};
-        outcome = find_program_file(file, program.path) == 0 ? process_file(run, program) : file_failure();
+        outcome = find_program_file(file, program.path) == 0 ? process_file(run, program)
+                                                             : file_failure();
         if (outcome.status != COMMAND_DONE) break;
     }
     close_everything(run);

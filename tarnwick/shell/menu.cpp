@@ -135,8 +135,7 @@ void main_menu(run_state& run) {
         ask_listing(run);
         ask_remove_unreferenced(run);
     }
-    if (run.listing_wanted || (run.menu_option >= 2 && run.menu_option <= 4))
-        prepare_printer(run);
+    if (run.listing_wanted || (run.menu_option >= 2 && run.menu_option <= 4)) prepare_printer(run);
     run.run_mode = run.menu_option == 5 ? 2 : run.menu_option;
     screen_colour(7, 0);
 }

@@ -72,9 +72,10 @@ void record_failure(run_state& run, int error) {
         program_trap(run, "PROGRAM TRAP REACHED - RANDOM IO ROUTINES");
     int row = screen.row, col = screen.col;
     lookup_error_text(run, error);
-    retry_dialogue(run, "INPUT/OUTPUT ERROR ON FILE :" + run.xref_drive + XREF_FILE_NAME + " : " +
-                       run.error_text,
-                   RETRY_RECORD);
+    retry_dialogue(
+        run,
+        "INPUT/OUTPUT ERROR ON FILE :" + run.xref_drive + XREF_FILE_NAME + " : " + run.error_text,
+        RETRY_RECORD);
     screen_colour(7, 0);
     clear_status_lines();
     screen_locate(row, col);
@@ -173,8 +174,8 @@ void open_reference_file(run_state& run) {
     if (error == 0) return;
     int row = screen.row, col = screen.col;
     lookup_error_text(run, error);
-    retry_dialogue(run, run.activity_text + " OPEN ON " + XREF_FILE_NAME + " FAILED. " +
-                       run.error_text,
+    retry_dialogue(run,
+                   run.activity_text + " OPEN ON " + XREF_FILE_NAME + " FAILED. " + run.error_text,
                    RETRY_OPEN);
     clear_status_lines();
     screen_locate(row, col);
@@ -230,7 +231,8 @@ void gather_entry_lines(run_state& run, reference_tables& tables, int16_t key, i
     buffer.count = 0;
     int index = key + KEYS / 2;
     if (records_of_key[index] == 0) return;
-    if (group_records != run.records_written || group_of_key[index] == 0) gather_group(run, tables, key);
+    if (group_records != run.records_written || group_of_key[index] == 0)
+        gather_group(run, tables, key);
     const gathered_entry& entry = group[group_of_key[index]];
     std::copy(lines_store + entry.start, lines_store + entry.start + entry.count, buffer.lines);
     buffer.count = entry.count;

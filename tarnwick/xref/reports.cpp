@@ -123,7 +123,9 @@ void print_references(const run_state& run, reference_tables& tables, std::strin
 
 }  // namespace
 
-void print_line_number_heading(const run_state& run, reference_tables& tables) { print_heading(run, tables, LINE_NUMBER_HEADING); }
+void print_line_number_heading(const run_state& run, reference_tables& tables) {
+    print_heading(run, tables, LINE_NUMBER_HEADING);
+}
 
 void print_name_heading(const run_state& run, reference_tables& tables) {
     print_heading(run, tables, run.run_mode == 3 ? DATA_NAME_HEADING : RESERVED_WORD_HEADING);
@@ -143,7 +145,8 @@ void print_entry(run_state& run, reference_tables& tables, int slot) {
     print_references(run, tables, "");
 }
 
-void for_each_report_entry(const run_state& run, const reference_tables& tables, const std::function<void(int slot)>& take) {
+void for_each_report_entry(const run_state& run, const reference_tables& tables,
+                           const std::function<void(int slot)>& take) {
     for (int slot = 1; slot <= tables.slots_used; ++slot)
         if (run.run_mode == 2 ? tables.slots[slot].key != EMPTY_KEY : tables.names[slot][0] != '\0')
             take(slot);

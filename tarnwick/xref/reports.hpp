@@ -17,7 +17,8 @@ void print_name_report(run_state& run, reference_tables& tables);
 
 // Each entry of the report of the run mode in the order it prints them, by its
 // slot of the sorted table: the printed reports and the html page's indexes.
-void for_each_report_entry(const run_state& run, const reference_tables& tables, const std::function<void(int slot)>& take);
+void for_each_report_entry(const run_state& run, const reference_tables& tables,
+                           const std::function<void(int slot)>& take);
 
 // The parts, for the tests.
 void print_line_number_heading(const run_state& run, reference_tables& tables);

@@ -86,7 +86,8 @@ TEST(ShellPrinter, OutOfPaperAsksForTheReadyPrinterAndPrintsAgain) {
     const run_state run{};
     printer_use_path(dir.file("missing/LPT1.PRN"));
     // The first key retries (still no printer); Esc gives up.
-    int how = run_dialogue("X\x1b", frames, [&] { print_guarded(run, "\x0f", PLACE_PREPARE_PRINTER); });
+    int how =
+        run_dialogue("X\x1b", frames, [&] { print_guarded(run, "\x0f", PLACE_PREPARE_PRINTER); });
     EXPECT_EQ(how, END_AT_EXIT_PROMPT);
     auto all = transcript_frames(frames);
     ASSERT_EQ(all.size(), 2u);
@@ -94,7 +95,8 @@ TEST(ShellPrinter, OutOfPaperAsksForTheReadyPrinterAndPrintsAgain) {
     EXPECT_EQ(row_of(all[0], 3), "READY THE PRINTER, AND PRESS ANY KEY TO CONTINUE");
     EXPECT_EQ(screen.beeps, 4);
     printer_use_path(dir.file("LPT1.PRN"));
-    EXPECT_EQ(run_dialogue("", frames, [&] { print_guarded(run, "\x0f", PLACE_PREPARE_PRINTER); }), -1);
+    EXPECT_EQ(run_dialogue("", frames, [&] { print_guarded(run, "\x0f", PLACE_PREPARE_PRINTER); }),
+              -1);
     printer_close();
     EXPECT_EQ(read_file(dir.file("LPT1.PRN")), "\x0f\r\n");
 }

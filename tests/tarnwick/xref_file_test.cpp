@@ -29,7 +29,8 @@ TEST(XrefFile, RepeatedLineNumbersBeyondTheBufferKeepEveryDistinctLine) {
     // A program that repeats its line numbers can reference an entry more often
     // than there are line keys.
     for (long pass = 0; pass < 3; ++pass)
-        for (long n = 0; n < 30000; ++n) write_reference_record(session.run, line_key(5), line_key(n * 2 + pass % 2));
+        for (long n = 0; n < 30000; ++n)
+            write_reference_record(session.run, line_key(5), line_key(n * 2 + pass % 2));
     gather_entry_lines(session.run, session.tables, line_key(5), 1);
     ASSERT_EQ(session.tables.buffer.count, 60000);
     for (long i = 0; i < 60000; ++i) ASSERT_EQ(session.tables.buffer.lines[i], line_key(i)) << i;
@@ -42,11 +43,13 @@ TEST(XrefFile, EntriesBeyondWhatOneReadGathersAreAllComplete) {
     constexpr int ENTRIES = 80;
     constexpr long LINES = 60000;
     for (long n = 0; n < LINES; ++n)
-        for (int e = 0; e < ENTRIES; ++e) write_reference_record(session.run, line_key(65000 - e), line_key(n));
+        for (int e = 0; e < ENTRIES; ++e)
+            write_reference_record(session.run, line_key(65000 - e), line_key(n));
     for (int e = 0; e < ENTRIES; ++e) session.tables.slots[e + 1].key = line_key(65000 - ENTRIES + 1 + e);
     session.tables.slots_used = ENTRIES;
     for (int slot = 1; slot <= ENTRIES; ++slot) {
-        gather_entry_lines(session.run, session.tables, session.tables.slots[slot].key, static_cast<int16_t>(slot));
+        gather_entry_lines(session.run, session.tables, session.tables.slots[slot].key,
+                           static_cast<int16_t>(slot));
         ASSERT_EQ(session.tables.buffer.count, LINES) << slot;
         EXPECT_EQ(session.tables.buffer.lines[0], line_key(0)) << slot;
         EXPECT_EQ(session.tables.buffer.lines[LINES - 1], line_key(LINES - 1)) << slot;

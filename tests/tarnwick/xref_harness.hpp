@@ -65,8 +65,8 @@ struct xref_session {
         return ending([&] {
             for (const auto& line : lines)
                 for (const auto& statement : line.statements)
-                    collect_references(run, tables, statement.data(), static_cast<int>(statement.size()),
-                                       line_key(line.number));
+                    collect_references(run, tables, statement.data(),
+                                       static_cast<int>(statement.size()), line_key(line.number));
         });
     }
 
