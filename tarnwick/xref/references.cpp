@@ -278,17 +278,17 @@ void copy_name(char* name, std::string_view word) {
 }
 
 // The slot of a referenced line number: its entry, or the next free slot.
-int line_number_slot(reference_tables& tables, int16_t key) {
+int line_number_slot(run_state& run, reference_tables& tables, int16_t key) {
     int16_t& known = tables.slot_of_key[key + 32768];
     if (known != 0) return known;
     int slot = tables.slots[1].key == EMPTY_KEY ? 1 : tables.slots_used + 1;
-    if (slot > TABLE_SLOTS) input_program_error(6);
+    if (slot > TABLE_SLOTS) input_program_error(run, 6);
     tables.slots_used = slot;
     known = static_cast<int16_t>(slot);
     return slot;
 }
 
-int data_name_slot(reference_tables& tables, std::string_view word) {
+int data_name_slot(run_state& run, reference_tables& tables, std::string_view word) {
     for (int slot = 1; slot <= TABLE_SLOTS; ++slot) {
         char* name = tables.names[slot];
         if (name[0] == '\0') {
@@ -298,7 +298,7 @@ int data_name_slot(reference_tables& tables, std::string_view word) {
         }
         if (word == name) return slot;
     }
-    input_program_error(6);
+    input_program_error(run, 6);
 }
 
 // Counts the statement's line as one more referencing the entry in the slot
@@ -312,7 +312,7 @@ void enter_reference(run_state& run, reference_tables& tables, const statement_s
     if (entry.last_ref_line == s.line_key) return;
     entry.last_ref_line = s.line_key;
     ++entry.ref_count;
-    if (run.menu_option != 5) write_reference_record(key, s.line_key);
+    if (run.menu_option != 5) write_reference_record(run, key, s.line_key);
 }
 
 // Where the number stands in the line, for a renumber or an html run.
@@ -331,7 +331,7 @@ void record_line_number(run_state& run, reference_tables& tables, const statemen
     if (run.menu_option == RENUMBER_OPTION) return;
     auto key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
     if (by_erl) tables.named_by_erl[key + 32768] = true;
-    enter_reference(run, tables, s, line_number_slot(tables, key), key);
+    enter_reference(run, tables, s, line_number_slot(run, tables, key), key);
 }
 
 // A data name (run mode 3) or a reserved word in its table row (run mode 4).
@@ -342,7 +342,7 @@ void record_word(run_state& run, reference_tables& tables, const statement_scan&
     word = word.substr(0, NAME_LIMIT);
     int slot = reserved_row;
     if (run.run_mode == 3) {
-        slot = data_name_slot(tables, word);
+        slot = data_name_slot(run, tables, word);
     } else {
         copy_name(tables.names[slot], word);
         tables.slots_used = RESERVED_WORD_COUNT;
@@ -490,9 +490,9 @@ bool preceded_by(const char* b, int& p, const char* word) {
 
 }  // namespace
 
-bool switches_trapping_off(const line_number_use& use) {
+bool switches_trapping_off(const run_state& run, const line_number_use& use) {
     int p = use.position - 1;
-    const char* b = state.line_buffer;
+    const char* b = run.line_buffer;
     return use.number == 0 && preceded_by(b, p, "GOTO") && preceded_by(b, p, "ERROR") &&
            preceded_by(b, p, "ON");
 }
