@@ -7,19 +7,18 @@
 #include "platform/screen.hpp"
 #include "run/errors.hpp"
 #include "run/run_state.hpp"
+#include "run/work_files.hpp"
 #include "xref/printer.hpp"
 
 namespace {
 
 constexpr int OUTPUT_LINE_LIMIT = 255;
-constexpr int OUTPUT_BLOCK_SIZE = 32768;
-const char LINE_END[] = "\r\n";
+const char COMPRESSED_PROGRAM[] = "COMPRESSED PROGRAM";
 
 struct compressed_output {
     char line[OUTPUT_LINE_LIMIT];
     int output_length;  // 0: nothing built
-    char block[OUTPUT_BLOCK_SIZE];
-    int block_length;
+    output_block block;
 };
 
 compressed_output out;
@@ -33,7 +32,7 @@ void append(const char* text, int length) {
 
 void start_compressed_output() {
     out.output_length = 0;
-    out.block_length = 0;
+    out.block.length = 0;
 }
 
 void place_text(run_state& run, const char* digits, int digits_length, const char* text, int length,
@@ -55,12 +54,8 @@ void place_text(run_state& run, const char* digits, int digits_length, const cha
 
 void write_output_line(run_state& run) {
     if (out.output_length == 0) return;
-    const int needed = out.output_length + 2;
-    if (out.block_length + needed > OUTPUT_BLOCK_SIZE) flush_compressed_program(run);
-    std::memcpy(out.block + out.block_length, out.line, static_cast<size_t>(out.output_length));
-    std::memcpy(out.block + out.block_length + out.output_length, LINE_END, 2);
-    out.block_length += needed;
     std::string_view printed(out.line, static_cast<size_t>(out.output_length));
+    add_output_line(run, out.block, printed, COMPRESSED_PROGRAM);
     out.output_length = 0;
     if (!run.listing_wanted) return;
     flush_compressed_program(run);
@@ -68,15 +63,5 @@ void write_output_line(run_state& run) {
 }
 
 void flush_compressed_program(run_state& run) {
-    while (out.block_length > 0) {
-        int error = file_write_text(
-            OUTPUT_FILE, std::string_view(out.block, static_cast<size_t>(out.block_length)));
-        int pending = out.block_length;
-        out.block_length = 0;
-        if (error == 0) return;
-        // Esc in the dialogue ends the run with this block given up, so that the
-        // flush on the way out does not ask again.
-        write_failure(run, error, "COMPRESSED PROGRAM");
-        out.block_length = pending;
-    }
+    flush_output_block(run, out.block, COMPRESSED_PROGRAM);
 }

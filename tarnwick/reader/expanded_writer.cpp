@@ -9,17 +9,12 @@
 #include "reader/line_record.hpp"
 #include "run/errors.hpp"
 #include "run/run_state.hpp"
+#include "run/work_files.hpp"
 #include "xref/printer.hpp"
 
 namespace {
 
-constexpr int OUTPUT_BLOCK_SIZE = 32768;
-const char LINE_END[] = "\r\n";
-
-struct output_block {
-    char bytes[OUTPUT_BLOCK_SIZE];
-    int length;
-};
+const char EXPANDED_PROGRAM[] = "EXPANDED PROGRAM";
 
 output_block block;
 
@@ -55,23 +50,9 @@ void list_statement(const run_state& run) {
 }
 
 void write_statement(run_state& run) {
-    const int needed = run.statement_length + 2;
-    if (block.length + needed > OUTPUT_BLOCK_SIZE) flush_expanded_program(run);
-    std::memcpy(block.bytes + block.length, run.statement_text,
-                static_cast<size_t>(run.statement_length));
-    std::memcpy(block.bytes + block.length + run.statement_length, LINE_END, 2);
-    block.length += needed;
+    add_output_line(run, block,
+                    std::string_view(run.statement_text, static_cast<size_t>(run.statement_length)),
+                    EXPANDED_PROGRAM);
 }
 
-void flush_expanded_program(run_state& run) {
-    while (block.length > 0) {
-        int error = file_write_text(OUTPUT_FILE, std::string_view(block.bytes, static_cast<size_t>(block.length)));
-        int pending = block.length;
-        block.length = 0;
-        if (error == 0) return;
-        // Esc in the dialogue ends the run with this block given up, so that the
-        // flush on the way out does not ask again.
-        write_failure(run, error, "EXPANDED PROGRAM");
-        block.length = pending;
-    }
-}
+void flush_expanded_program(run_state& run) { flush_output_block(run, block, EXPANDED_PROGRAM); }

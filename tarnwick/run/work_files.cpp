@@ -88,3 +88,15 @@ void create_xref_file(run_state& run, void (*open_file)(run_state& run)) {
         if (run.error_text.empty()) return;
     }
 }
+
+void flush_output_block(run_state& run, output_block& block, const char* what) {
+    while (block.length > 0) {
+        int error = file_write_text(
+            OUTPUT_FILE, std::string_view(block.bytes, static_cast<size_t>(block.length)));
+        int pending = block.length;
+        block.length = 0;
+        if (error == 0) return;
+        write_failure(run, error, what);
+        block.length = pending;
+    }
+}
