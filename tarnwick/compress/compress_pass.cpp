@@ -49,72 +49,72 @@ bool referenced(int16_t key) {
     return false;
 }
 
-void open_expanded_program() {
+void open_expanded_program(run_state& run) {
     file_close_all();
-    while (int error = file_open_input(INPUT_FILE, state.output_drive + "TEMPFILE.BAS"))
-        read_failure(error);
-    state.format_byte = FORMAT_TEXT_LIMIT;  // read as a text program
-    start_line_reader();
+    while (int error = file_open_input(INPUT_FILE, run.output_drive + "TEMPFILE.BAS"))
+        read_failure(run, error);
+    run.format_byte = FORMAT_TEXT_LIMIT;  // read as a text program
+    start_line_reader(run);
 }
 
-void create_compressed_program() {
-    state.output_file_name = "TEMPCOMP.BAS";
-    state.activity_text = "COMPRESSING PROGRAM";
-    create_temp_file();
+void create_compressed_program(run_state& run) {
+    run.output_file_name = "TEMPCOMP.BAS";
+    run.activity_text = "COMPRESSING PROGRAM";
+    create_temp_file(run);
 }
 
 // The line number at the front of the line: its digits as they stand, shown
 // and kept in line_digits; returns the position after them. The lines of
 // TEMPFILE.BAS ascend, which the merge walk needs; a hand-edited file that
 // breaks the order ends the run like the first pass would.
-int take_line_digits() {
-    const char* b = state.line_buffer;
+int take_line_digits(run_state& run) {
+    const char* b = run.line_buffer;
     int s = 1;
-    while (s <= state.content_end && at_most_blank(b[s])) ++s;
+    while (s <= run.content_end && at_most_blank(b[s])) ++s;
     int p = s;
     long number = 0;
-    for (; p <= state.content_end && is_digit(b[p]); ++p)
+    for (; p <= run.content_end && is_digit(b[p]); ++p)
         if (p - s < MAX_LINE_DIGITS) number = number * 10 + (b[p] - '0');
-    if (p == s || p - s > MAX_LINE_DIGITS) input_program_error(1);
-    if (number > MAX_LINE_NUMBER) input_program_error(1);
-    std::memcpy(state.line_digits, b + s, static_cast<size_t>(p - s));
-    state.line_digits_length = p - s;
-    show_progress();
-    state.current_line_key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
-    if (walk.previous_key >= state.current_line_key) input_program_error(5);
-    walk.previous_key = state.current_line_key;
+    if (p == s || p - s > MAX_LINE_DIGITS) input_program_error(run, 1);
+    if (number > MAX_LINE_NUMBER) input_program_error(run, 1);
+    std::memcpy(run.line_digits, b + s, static_cast<size_t>(p - s));
+    run.line_digits_length = p - s;
+    show_progress(run);
+    run.current_line_key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
+    if (walk.previous_key >= run.current_line_key) input_program_error(run, 5);
+    walk.previous_key = run.current_line_key;
     return p;
 }
 
-void compress_line(const reference_tables& tables) {
-    int p = take_line_digits();
-    bool is_referenced = referenced(state.current_line_key);
-    while (p <= state.content_end && at_most_blank(state.line_buffer[p])) ++p;
-    if (p > state.content_end) input_program_error(2);
-    char* text = state.line_buffer + p;
-    int length = state.content_end - p + 1;
+void compress_line(run_state& run, const reference_tables& tables) {
+    int p = take_line_digits(run);
+    bool is_referenced = referenced(run.current_line_key);
+    while (p <= run.content_end && at_most_blank(run.line_buffer[p])) ++p;
+    if (p > run.content_end) input_program_error(run, 2);
+    char* text = run.line_buffer + p;
+    int length = run.content_end - p + 1;
     treatment t = choose_treatment(text, length, is_referenced);
     if (t == TREAT_DROP) return;
     bool may_join = false, flush_after = true;
     if (t == TREAT_COMPRESS) {
         may_join = !is_referenced;
         length = compress_statement(text, length, flush_after);
-        if (length == 0) input_program_error(3);
+        if (length == 0) input_program_error(run, 3);
         // A statement joined onto a line that ERL is compared with would report
         // that line's number when it fails.
-        if (is_referenced && tables.named_by_erl[state.current_line_key + 32768]) flush_after = true;
+        if (is_referenced && tables.named_by_erl[run.current_line_key + 32768]) flush_after = true;
     }
-    place_text(state.line_digits, state.line_digits_length, text, length, may_join, flush_after,
-               state.remove_unreferenced && !is_referenced);
+    place_text(run, run.line_digits, run.line_digits_length, text, length, may_join, flush_after,
+               run.remove_unreferenced && !is_referenced);
 }
 
-void compress_every_line(const reference_tables& tables) {
-    while (read_next_program_line()) {
-        state.content_end = state.raw_length;
-        trim_line();
-        compress_line(tables);
+void compress_every_line(run_state& run, const reference_tables& tables) {
+    while (read_next_program_line(run)) {
+        run.content_end = run.raw_length;
+        trim_line(run);
+        compress_line(run, tables);
     }
-    write_output_line();
+    write_output_line(run);
 }
 
 }  // namespace
@@ -126,28 +126,29 @@ std::vector<int16_t> referenced_line_keys(const reference_tables& tables) {
     return keys;
 }
 
-void compress_pass(const reference_tables& tables, std::span<const int16_t> referenced_keys) {
+void compress_pass(run_state& run, const reference_tables& tables,
+                   std::span<const int16_t> referenced_keys) {
     walk = compress_walk{referenced_keys, 0, EMPTY_KEY};
     start_compressed_output();
-    open_expanded_program();
-    create_compressed_program();
-    state.start_time = clock_time_of_day();
+    open_expanded_program(run);
+    create_compressed_program(run);
+    run.start_time = clock_time_of_day();
     screen_locate(25, 1);
     screen_show_cursor(false);
     screen_print("PROCESSING LINE NUMBER =                ");
     try {
-        compress_every_line(tables);
+        compress_every_line(run, tables);
     } catch (const run_end&) {
         // However the run ends, the lines written out so far reach the file.
-        flush_compressed_program();
+        flush_compressed_program(run);
         throw;
     }
-    flush_compressed_program();
+    flush_compressed_program(run);
     // The printer holds the last listing lines back; a failure sending them is
     // reported here, as the run ends without the printer reset.
-    finish_printing();
-    state.finish_time = clock_time_of_day();
+    finish_printing(run);
+    run.finish_time = clock_time_of_day();
     screen_newline();
-    screen_print_line("COMPRESS PROCESSING FINISHED AT : " + state.finish_time);
-    screen_print_line("COMPRESS PROCESSING STARTED  AT : " + state.start_time);
+    screen_print_line("COMPRESS PROCESSING FINISHED AT : " + run.finish_time);
+    screen_print_line("COMPRESS PROCESSING STARTED  AT : " + run.start_time);
 }

@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+struct run_state;
+
 struct reference_tables;
 
 // The keys of the lines the program refers to, from the reference table after
@@ -18,4 +20,5 @@ std::vector<int16_t> referenced_line_keys(const reference_tables& tables);
 // referenced_keys: the keys of every line the program refers to, ascending
 // (the sorted reference table); the tables tell the lines ERL is compared
 // with. Returns when TEMPCOMP.BAS is complete.
-void compress_pass(const reference_tables& tables, std::span<const int16_t> referenced_keys);
+void compress_pass(run_state& run, const reference_tables& tables,
+                   std::span<const int16_t> referenced_keys);

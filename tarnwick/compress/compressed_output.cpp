@@ -36,11 +36,11 @@ void start_compressed_output() {
     out.block_length = 0;
 }
 
-void place_text(const char* digits, int digits_length, const char* text, int length, bool may_join,
-                bool flush_after, bool unnumbered) {
+void place_text(run_state& run, const char* digits, int digits_length, const char* text, int length,
+                bool may_join, bool flush_after, bool unnumbered) {
     if (may_join && out.output_length > 0 && out.output_length + 1 + length > JOIN_LIMIT)
         may_join = false;
-    if (!may_join) write_output_line();
+    if (!may_join) write_output_line(run);
     if (out.output_length == 0) {
         if (!unnumbered) append(digits, digits_length);
         // A line that is too long with the blank after its number goes without
@@ -50,24 +50,24 @@ void place_text(const char* digits, int digits_length, const char* text, int len
         append(":", 1);
     }
     append(text, length);
-    if (flush_after) write_output_line();
+    if (flush_after) write_output_line(run);
 }
 
-void write_output_line() {
+void write_output_line(run_state& run) {
     if (out.output_length == 0) return;
     const int needed = out.output_length + 2;
-    if (out.block_length + needed > OUTPUT_BLOCK_SIZE) flush_compressed_program();
+    if (out.block_length + needed > OUTPUT_BLOCK_SIZE) flush_compressed_program(run);
     std::memcpy(out.block + out.block_length, out.line, static_cast<size_t>(out.output_length));
     std::memcpy(out.block + out.block_length + out.output_length, LINE_END, 2);
     out.block_length += needed;
     std::string_view printed(out.line, static_cast<size_t>(out.output_length));
     out.output_length = 0;
-    if (!state.listing_wanted) return;
-    flush_compressed_program();
-    print_guarded(printed, PLACE_COMPRESSED_LISTING);
+    if (!run.listing_wanted) return;
+    flush_compressed_program(run);
+    print_guarded(run, printed, PLACE_COMPRESSED_LISTING);
 }
 
-void flush_compressed_program() {
+void flush_compressed_program(run_state& run) {
     while (out.block_length > 0) {
         int error = file_write_text(
             OUTPUT_FILE, std::string_view(out.block, static_cast<size_t>(out.block_length)));
@@ -76,7 +76,7 @@ void flush_compressed_program() {
         if (error == 0) return;
         // Esc in the dialogue ends the run with this block given up, so that the
         // flush on the way out does not ask again.
-        write_failure(error, "COMPRESSED PROGRAM");
+        write_failure(run, error, "COMPRESSED PROGRAM");
         out.block_length = pending;
     }
 }

@@ -9,6 +9,8 @@
 // printer never shows a line the file does not hold.
 #pragma once
 
+struct run_state;
+
 // An output line never grows past this by joining.
 constexpr int JOIN_LIMIT = 253;
 
@@ -18,11 +20,11 @@ void start_compressed_output();
 // may_join and it fits, otherwise at the start of a new output line, numbered
 // with digits unless unnumbered (then it starts with a blank). flush_after
 // writes the output line out behind it.
-void place_text(const char* digits, int digits_length, const char* text, int length, bool may_join,
-                bool flush_after, bool unnumbered);
+void place_text(run_state& run, const char* digits, int digits_length, const char* text, int length,
+                bool may_join, bool flush_after, bool unnumbered);
 
 // Writes the output line, if any, as one line of the program (and of the listing).
-void write_output_line();
+void write_output_line(run_state& run);
 // Writes what the block holds; called at the end of the pass and on every other
 // way out of it, so that the lines written out so far are in the file.
-void flush_compressed_program();
+void flush_compressed_program(run_state& run);

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+struct run_state;
+
 struct line_number_list;
 struct reference_tables;
 
@@ -65,7 +67,8 @@ void start_page(program_page& page, const std::string& name);
 
 // The reading pass's watcher in the line-number pass (reader/reading_pass.hpp):
 // the line as read and the line numbers noted in it, whose list it empties.
-void take_page_line(program_page& page, line_number_list& noted, std::string_view line_as_read);
+void take_page_line(const run_state& run, program_page& page, line_number_list& noted,
+                    std::string_view line_as_read);
 // After the table sort of a pass: the report's entries into the index of the
 // run mode.
-void take_page_index(program_page& page, reference_tables& tables);
+void take_page_index(run_state& run, program_page& page, reference_tables& tables);

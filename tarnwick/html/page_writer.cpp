@@ -27,11 +27,11 @@ constexpr size_t BLOCK_ROWS = 100;
 
 // The page goes to the output work file in pieces as it is composed, so that
 // a large page is never held whole.
-void write_out(std::string& out) {
+void write_out(run_state& run, std::string& out) {
     for (size_t at = 0; at < out.size();) {
         std::string_view piece = std::string_view(out).substr(at);
         if (int error = file_write_text(OUTPUT_FILE, piece)) {
-            write_failure(error, "PAGE");
+            write_failure(run, error, "PAGE");
             continue;
         }
         at += piece.size();
@@ -41,10 +41,10 @@ void write_out(std::string& out) {
 
 // Opens the next block before the item at index i (none before the first),
 // writing out what the page holds by then when it is a piece's worth.
-void start_block(std::string& out, size_t i) {
+void start_block(run_state& run, std::string& out, size_t i) {
     if (i == 0 || i % BLOCK_ROWS != 0) return;
     out += "</div>\n<div class=\"c\">\n";
-    if (out.size() >= WRITE_BLOCK) write_out(out);
+    if (out.size() >= WRITE_BLOCK) write_out(run, out);
 }
 
 // Who names a line: the keyword and the line that holds it.
@@ -316,8 +316,8 @@ void add_row(std::string& out, const program_page& page, const reserved_word_tab
     out += "</div>\n";
 }
 
-void add_program(std::string& out, const program_page& page, const reserved_word_table& reserved,
-                 const page_layout& layout) {
+void add_program(run_state& run, std::string& out, const program_page& page,
+                 const reserved_word_table& reserved, const page_layout& layout) {
     out += "<section id=\"program\"><h2>The program</h2>\n<div class=\"prog\"><div class=\"c\">\n";
     size_t callers_at = 0;
     // The callers come in ascending order of target: rows in another order
@@ -326,15 +326,15 @@ void add_program(std::string& out, const program_page& page, const reserved_word
     for (size_t row = 0; row < page.lines.size(); ++row) {
         if (page.lines[row].number < last) callers_at = 0;
         last = page.lines[row].number;
-        start_block(out, row);
+        start_block(run, out, row);
         add_row(out, page, reserved, layout, row, callers_at);
     }
     out += "</div></div></section>\n";
 }
 
 // An index as its report has it: each entry with the lines that refer to it.
-void add_index(std::string& out, const program_page& page, const page_index& index, const char* id,
-               const char* title, bool by_number) {
+void add_index(run_state& run, std::string& out, const program_page& page, const page_index& index,
+               const char* id, const char* title, bool by_number) {
     out += "<section id=\"";
     out += id;
     out += "\"><details open><summary><h2>";
@@ -344,7 +344,7 @@ void add_index(std::string& out, const program_page& page, const page_index& ind
     out += ")</h2></summary>\n<div class=\"ix\"><div class=\"c\">\n";
     for (size_t i = 0; i < index.entries.size(); ++i) {
         const page_entry& e = index.entries[i];
-        start_block(out, i);
+        start_block(run, out, i);
         out += "<p><b>";
         if (by_number) add_line_link(out, page, e.number);
         else add_text(out, e.name);
@@ -381,20 +381,20 @@ void add_heading(std::string& out, const program_page& page, const page_layout& 
 
 }  // namespace
 
-void write_page(const program_page& page, const reserved_word_table& reserved) {
+void write_page(run_state& run, const program_page& page, const reserved_word_table& reserved) {
     page_layout layout = lay_out_page(page);
-    state.output_file_name = PAGE_FILE;
-    state.activity_text = "WRITING PAGE";
-    create_temp_file();
+    run.output_file_name = PAGE_FILE;
+    run.activity_text = "WRITING PAGE";
+    create_temp_file(run);
     std::string out;
     out.reserve(2 * WRITE_BLOCK);
     add_heading(out, page, layout);
     add_structure(out, page);
-    add_program(out, page, reserved, layout);
-    add_index(out, page, page.line_numbers, "lines", "Line numbers", true);
-    add_index(out, page, page.names, "names", "Data names", false);
-    add_index(out, page, page.words, "words", "Reserved words", false);
+    add_program(run, out, page, reserved, layout);
+    add_index(run, out, page, page.line_numbers, "lines", "Line numbers", true);
+    add_index(run, out, page, page.names, "names", "Data names", false);
+    add_index(run, out, page, page.words, "words", "Reserved words", false);
     out += "</body>\n</html>\n";
-    write_out(out);
+    write_out(run, out);
     file_close(OUTPUT_FILE);
 }

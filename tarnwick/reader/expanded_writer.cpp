@@ -27,39 +27,43 @@ output_block block;
 
 void start_expanded_writer() { block.length = 0; }
 
-void number_statement() {
-    const int n = state.line_digits_length;
+void number_statement(run_state& run) {
+    const int n = run.line_digits_length;
     // Too long with the blank after the number, the line goes without it, as
     // the interpreter reads it (10PRINT is line 10, PRINT); a statement that
     // begins with a digit would make a different number of it. What fits in
     // no way is reported, never written shortened.
-    const bool blank_fits = n + 1 + state.statement_length <= STATEMENT_LIMIT;
-    const char first = state.statement_length > 0 ? state.statement_text[0] : ' ';
-    if (!blank_fits && (n + state.statement_length > STATEMENT_LIMIT || (first >= '0' && first <= '9')))
-        input_program_error(STATEMENT_TOO_LONG_ERROR, std::atol(std::string(state.line_digits, n).c_str()));
+    const bool blank_fits = n + 1 + run.statement_length <= STATEMENT_LIMIT;
+    const char first = run.statement_length > 0 ? run.statement_text[0] : ' ';
+    if (!blank_fits &&
+        (n + run.statement_length > STATEMENT_LIMIT || (first >= '0' && first <= '9')))
+        input_program_error(run, STATEMENT_TOO_LONG_ERROR,
+                            std::atol(std::string(run.line_digits, n).c_str()));
     // The statement moves up behind the number, in place.
     const int front = n + (blank_fits ? 1 : 0);
-    std::memmove(state.statement_text + front, state.statement_text, static_cast<size_t>(state.statement_length));
-    std::memcpy(state.statement_text, state.line_digits, static_cast<size_t>(n));
-    if (blank_fits) state.statement_text[n] = ' ';
-    state.statement_length += front;
+    std::memmove(run.statement_text + front, run.statement_text,
+                 static_cast<size_t>(run.statement_length));
+    std::memcpy(run.statement_text, run.line_digits, static_cast<size_t>(n));
+    if (blank_fits) run.statement_text[n] = ' ';
+    run.statement_length += front;
 }
 
-void list_statement() {
-    print_guarded(std::string_view(state.statement_text, static_cast<size_t>(state.statement_length)),
+void list_statement(const run_state& run) {
+    print_guarded(run,
+                  std::string_view(run.statement_text, static_cast<size_t>(run.statement_length)),
                   PLACE_EXPANDED_LISTING);
 }
 
-void write_statement() {
-    const int needed = state.statement_length + 2;
-    if (block.length + needed > OUTPUT_BLOCK_SIZE) flush_expanded_program();
-    std::memcpy(block.bytes + block.length, state.statement_text,
-                static_cast<size_t>(state.statement_length));
-    std::memcpy(block.bytes + block.length + state.statement_length, LINE_END, 2);
+void write_statement(run_state& run) {
+    const int needed = run.statement_length + 2;
+    if (block.length + needed > OUTPUT_BLOCK_SIZE) flush_expanded_program(run);
+    std::memcpy(block.bytes + block.length, run.statement_text,
+                static_cast<size_t>(run.statement_length));
+    std::memcpy(block.bytes + block.length + run.statement_length, LINE_END, 2);
     block.length += needed;
 }
 
-void flush_expanded_program() {
+void flush_expanded_program(run_state& run) {
     while (block.length > 0) {
         int error = file_write_text(OUTPUT_FILE, std::string_view(block.bytes, static_cast<size_t>(block.length)));
         int pending = block.length;
@@ -67,7 +71,7 @@ void flush_expanded_program() {
         if (error == 0) return;
         // Esc in the dialogue ends the run with this block given up, so that the
         // flush on the way out does not ask again.
-        write_failure(error, "EXPANDED PROGRAM");
+        write_failure(run, error, "EXPANDED PROGRAM");
         block.length = pending;
     }
 }

@@ -9,13 +9,15 @@
 // filled it included, until it is written or the operator gives up with Esc.
 #pragma once
 
+struct run_state;
+
 void start_expanded_writer();
 // statement_text becomes line_digits, a blank and the statement; without the
 // blank when only so it fits in 255 characters, and input-program error 9 when
 // it does not fit at all.
-void number_statement();
-void list_statement();
-void write_statement();
+void number_statement(run_state& run);
+void list_statement(const run_state& run);
+void write_statement(run_state& run);
 // Writes what the buffer holds; called at the end of the pass and on every
 // other way out of it, so that the lines handed on so far are in the file.
-void flush_expanded_program();
+void flush_expanded_program(run_state& run);

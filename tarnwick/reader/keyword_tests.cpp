@@ -19,13 +19,13 @@ const keyword IF_KEYWORD = {"IF", false, false};
 const keyword REM_KEYWORD = {"REM", true, true};
 const keyword DATA_KEYWORD = {"DATA", true, true};
 
-bool keyword_test(const keyword& k, int x) {
+bool keyword_test(const run_state& run, const keyword& k, int x) {
     const int n = static_cast<int>(k.text.size());
     // The candidate: the keyword's length and one more, cut at the end of the line.
-    const int usable = std::min(n + 1, state.raw_length - x + 1);
-    const bool fold = k.folded && state.format_byte <= FORMAT_TEXT_LIMIT;
+    const int usable = std::min(n + 1, run.raw_length - x + 1);
+    const bool fold = k.folded && run.format_byte <= FORMAT_TEXT_LIMIT;
     auto at = [&](int i) {
-        unsigned char c = static_cast<unsigned char>(state.line_buffer[x + i]);
+        unsigned char c = static_cast<unsigned char>(run.line_buffer[x + i]);
         return fold ? c & 0x5F : c;
     };
     if (usable < n) return false;
@@ -42,8 +42,8 @@ bool keyword_test(const keyword& k, int x) {
 
 }  // namespace
 
-bool continues_name(int p) {
-    const char* b = state.line_buffer;
+bool continues_name(const run_state& run, int p) {
+    const char* b = run.line_buffer;
     int q = p - 1;
     while (q >= 1 && b[q] >= '0' && b[q] <= '9') --q;
     if (q < 1) return false;
@@ -51,6 +51,12 @@ bool continues_name(int p) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.';
 }
 
-bool if_test(int position) { return keyword_test(IF_KEYWORD, position); }
-bool rem_test(int position) { return keyword_test(REM_KEYWORD, position); }
-bool data_test(int position) { return keyword_test(DATA_KEYWORD, position); }
+bool if_test(const run_state& run, int position) {
+    return keyword_test(run, IF_KEYWORD, position);
+}
+bool rem_test(const run_state& run, int position) {
+    return keyword_test(run, REM_KEYWORD, position);
+}
+bool data_test(const run_state& run, int position) {
+    return keyword_test(run, DATA_KEYWORD, position);
+}

@@ -7,10 +7,12 @@
 // DATA1,2 count; IF and tokenized programs are never folded.
 #pragma once
 
-bool if_test(int position);
-bool rem_test(int position);
-bool data_test(int position);
+struct run_state;
+
+bool if_test(const run_state& run, int position);
+bool rem_test(const run_state& run, int position);
+bool data_test(const run_state& run, int position);
 
 // Whether the letter at p continues a name (SCOREM, XDATA, A1REM): the
 // interpreter reads REM or DATA there as part of the name, not as a keyword.
-bool continues_name(int position);
+bool continues_name(const run_state& run, int position);

@@ -3,8 +3,10 @@
 // line's number as they go.
 #pragma once
 
+struct run_state;
+
 // line_digits (and their length) become the digits of number, without
 // leading zeros.
-void set_line_digits(long number);
+void set_line_digits(run_state& run, long number);
 // line_digits at row 25, column 29, behind "PROCESSING LINE NUMBER =".
-void show_progress();
+void show_progress(const run_state& run);

@@ -31,15 +31,17 @@ struct text_input {
 text_input input;
 detokenizer tokenized;
 
-bool is_tokenized() { return stored_tokenized(state.format_byte); }
+bool is_tokenized(const run_state& run) {
+    return stored_tokenized(run.format_byte);
+}
 
 // Makes a byte available unless the file has ended; false at its end.
-bool byte_ready() {
+bool byte_ready(run_state& run) {
     if (input.position < input.length) return true;
     if (input.ended) return false;
     int count = 0;
     while (int error = file_read_block(INPUT_FILE, input.bytes, INPUT_BLOCK_SIZE, count))
-        read_failure(error);
+        read_failure(run, error);
     input.length = count;
     input.position = 0;
     input.ended = count == 0;
@@ -47,73 +49,74 @@ bool byte_ready() {
 }
 
 // Skips the byte that would come next when it is `c`.
-void skip_if_next(char c) {
-    if (byte_ready() && input.bytes[input.position] == c) ++input.position;
+void skip_if_next(run_state& run, char c) {
+    if (byte_ready(run) && input.bytes[input.position] == c) ++input.position;
 }
 
 // The detokenizer's bytes: file 1 read in blocks, with the read-failure
-// dialogue until a block is read (Esc ends the run).
-long fill_from_input(void*, unsigned char* buffer, long size) {
+// dialogue until a block is read (Esc ends the run). The context is the run.
+long fill_from_input(void* context, unsigned char* buffer, long size) {
+    run_state& run = *static_cast<run_state*>(context);
     int count = 0;
     while (int error = file_read_block(INPUT_FILE, reinterpret_cast<char*>(buffer),
                                        static_cast<int>(size), count))
-        read_failure(error);
+        read_failure(run, error);
     return count;
 }
 
-void open_tokenized_program() {
-    while (int error = file_open_input(INPUT_FILE, state.input_file_spec)) read_failure(error);
-    start_detokenizer(tokenized, byte_source{fill_from_input, nullptr});
+void open_tokenized_program(run_state& run) {
+    while (int error = file_open_input(INPUT_FILE, run.input_file_spec)) read_failure(run, error);
+    start_detokenizer(tokenized, byte_source{fill_from_input, &run});
 }
 
 static_assert(TOKENIZED_LINE_LIMIT <= LISTED_LINE_LIMIT, "a rebuilt line fits the line buffer");
 
 // A rebuilt line that would pass its limit: the line, the text that did
 // not fit and the two messages, then the end of the run.
-[[noreturn]] void tokenized_line_too_long() {
+[[noreturn]] void tokenized_line_too_long(run_state& run) {
     screen_newline();
     screen_print_line(std::string_view(tokenized.line, static_cast<size_t>(tokenized.line_length)));
     screen_print_line(std::string_view(pending_text(tokenized),
                                        static_cast<size_t>(pending_text_length(tokenized))));
     for (const char* message : LINE_TOO_LONG_MESSAGES) screen_print_line(message);
-    state.stop_text = LINE_TOO_LONG_MESSAGES[0];
-    state.logic_error_line = tokenized.line_number;  // the line read before is whole
+    run.stop_text = LINE_TOO_LONG_MESSAGES[0];
+    run.logic_error_line = tokenized.line_number;  // the line read before is whole
     end_run();
 }
 
-void read_tokenized_line() {
-    state.raw_length = 0;
-    state.reader_status = next_tokenized_line(tokenized, state.line_buffer + 1, state.raw_length);
-    if (state.reader_status != READER_FAILED) return;
+void read_tokenized_line(run_state& run) {
+    run.raw_length = 0;
+    run.reader_status = next_tokenized_line(tokenized, run.line_buffer + 1, run.raw_length);
+    if (run.reader_status != READER_FAILED) return;
     if (tokenized.failure == DETOKENIZER_UNNAMED_CODE)
-        input_program_error(UNNAMED_CODE_ERROR, tokenized.line_number);
+        input_program_error(run, UNNAMED_CODE_ERROR, tokenized.line_number);
     if (tokenized.failure == DETOKENIZER_CONTROL_BYTE)
-        input_program_error(CONTROL_BYTE_ERROR, tokenized.line_number);
+        input_program_error(run, CONTROL_BYTE_ERROR, tokenized.line_number);
     if (tokenized.failure == DETOKENIZER_KEYWORD_NAME)
-        input_program_error(KEYWORD_NAME_ERROR, tokenized.line_number);
-    tokenized_line_too_long();
+        input_program_error(run, KEYWORD_NAME_ERROR, tokenized.line_number);
+    tokenized_line_too_long(run);
 }
 
-void read_text_line() {
-    state.rest_of_line = input.cut;
+void read_text_line(run_state& run) {
+    run.rest_of_line = input.cut;
     input.cut = false;
     // A line longer than the reader takes goes on as the next one, on the
     // same line of the file.
-    state.file_line = input.lines_ended + 1;
+    run.file_line = input.lines_ended + 1;
     int n = 0;
-    while (n < LINE_LIMIT && byte_ready()) {
+    while (n < LINE_LIMIT && byte_ready(run)) {
         // The ordinary bytes up to the next special one are copied at once.
         const char* from = input.bytes + input.position;
         int available = std::min(input.length - input.position, LINE_LIMIT - n);
         int plain = static_cast<int>(bytes_before_line_break(from, available));
-        std::memcpy(state.line_buffer + n + 1, from, static_cast<size_t>(plain));
+        std::memcpy(run.line_buffer + n + 1, from, static_cast<size_t>(plain));
         n += plain;
         input.position += plain;
         if (plain == available) continue;
         char c = input.bytes[input.position++];
         if (c == '\r' || c == '\n') ++input.lines_ended;
         if (c == '\r') {
-            skip_if_next('\n');
+            skip_if_next(run, '\n');
             break;
         }
         if (c == '\n') break;
@@ -124,48 +127,48 @@ void read_text_line() {
         }
         // A NUL is dropped.
     }
-    state.raw_length = n;
-    input.cut = n == LINE_LIMIT && byte_ready();
+    run.raw_length = n;
+    input.cut = n == LINE_LIMIT && byte_ready(run);
 }
 
 // No line is left: file 1 has no more bytes (or Ctrl-Z has ended it), or the
 // detokenizer has delivered the last line.
-bool input_at_end() {
-    return is_tokenized() ? state.reader_status == READER_PROGRAM_ENDED : !byte_ready();
+bool input_at_end(run_state& run) {
+    return is_tokenized(run) ? run.reader_status == READER_PROGRAM_ENDED : !byte_ready(run);
 }
 
-void read_program_line() {
-    if (is_tokenized())
-        read_tokenized_line();
+void read_program_line(run_state& run) {
+    if (is_tokenized(run))
+        read_tokenized_line(run);
     else
-        read_text_line();
+        read_text_line(run);
 }
 
 // The interpreter's LOAD skips an empty line and a line of blanks and tabs
 // only, and reads on; so does the reader. The line end behind a line of 255
 // characters (or a NUL behind that) comes as an empty line too.
-bool skipped_as_load_skips() {
-    for (int p = 1; p <= state.raw_length; ++p)
-        if (state.line_buffer[p] != ' ' && state.line_buffer[p] != '\t') return false;
+bool skipped_as_load_skips(const run_state& run) {
+    for (int p = 1; p <= run.raw_length; ++p)
+        if (run.line_buffer[p] != ' ' && run.line_buffer[p] != '\t') return false;
     return true;
 }
 
 }  // namespace
 
-void start_line_reader() {
+void start_line_reader(run_state& run) {
     input.length = 0;
     input.position = 0;
     input.ended = false;
     input.cut = false;
     input.lines_ended = 0;
-    state.file_line = 0;
-    if (is_tokenized()) open_tokenized_program();
+    run.file_line = 0;
+    if (is_tokenized(run)) open_tokenized_program(run);
 }
 
-bool read_next_program_line() {
-    while (!input_at_end()) {
-        read_program_line();
-        if (!skipped_as_load_skips()) return true;
+bool read_next_program_line(run_state& run) {
+    while (!input_at_end(run)) {
+        read_program_line(run);
+        if (!skipped_as_load_skips(run)) return true;
     }
     return false;
 }

@@ -11,7 +11,9 @@
 // ends with its last line.
 #pragma once
 
-void start_line_reader();
+struct run_state;
+
+void start_line_reader(run_state& run);
 // Reads the next line that the interpreter's LOAD would not skip (an empty
 // line, or one of blanks and tabs only); false when no such line is left.
-bool read_next_program_line();
+bool read_next_program_line(run_state& run);

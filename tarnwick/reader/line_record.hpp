@@ -10,4 +10,6 @@ constexpr int LINE_KEY_OFFSET = 32767; // line key = line number - LINE_KEY_OFFS
 
 // Expand runs and the first pass of compress runs: statements are renumbered
 // and written to TEMPFILE.BAS, and blanks are squeezed.
-inline bool expanding() { return state.run_mode == 1 || state.menu_option == 5; }
+inline bool expanding(const run_state& run) {
+    return run.run_mode == 1 || run.menu_option == 5;
+}

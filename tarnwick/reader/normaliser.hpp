@@ -7,12 +7,14 @@
 // is too long for it (input-program error 4).
 #pragma once
 
-void normalise_line();
+struct run_state;
+
+void normalise_line(run_state& run);
 // The colon that ends a DATA statement whose items start at p (outside their
 // quoted items), or 0 when the statement runs to the end of the line. An
 // item's literal left open runs to the end of the line, as the interpreter
 // reads it.
-int data_statement_end(int p);
+int data_statement_end(const run_state& run, int p);
 // Sets content_end to the last non-blank position; a blank line is
 // input-program error 3.
-void trim_line();
+void trim_line(run_state& run);

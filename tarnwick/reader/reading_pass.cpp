@@ -20,16 +20,17 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 char line_as_read[LISTED_LINE_LIMIT];
 
-void read_every_line(reference_tables& tables, const line_watcher& watcher) {
-    while (read_next_program_line()) {
-        if (watcher) std::memcpy(line_as_read, state.line_buffer + 1, static_cast<size_t>(state.raw_length));
-        const int length_as_read = state.raw_length;
-        normalise_line();
-        trim_line();
-        first_statement(tables, take_line_number());
-        if (state.statement_start != 0) {
-            show_progress();
-            split_statements(tables);
+void read_every_line(run_state& run, reference_tables& tables, const line_watcher& watcher) {
+    while (read_next_program_line(run)) {
+        if (watcher)
+            std::memcpy(line_as_read, run.line_buffer + 1, static_cast<size_t>(run.raw_length));
+        const int length_as_read = run.raw_length;
+        normalise_line(run);
+        trim_line(run);
+        first_statement(run, tables, take_line_number(run));
+        if (run.statement_start != 0) {
+            show_progress(run);
+            split_statements(run, tables);
         }
         if (watcher) watcher(std::string_view(line_as_read, static_cast<size_t>(length_as_read)));
     }
@@ -37,45 +38,46 @@ void read_every_line(reference_tables& tables, const line_watcher& watcher) {
 
 }  // namespace
 
-void reading_pass(reference_tables& tables, const line_watcher& watcher) {
-    start_line_reader();
+void reading_pass(run_state& run, reference_tables& tables, const line_watcher& watcher) {
+    start_line_reader(run);
     start_expanded_writer();
     try {
-        read_every_line(tables, watcher);
+        read_every_line(run, tables, watcher);
     } catch (const run_end&) {
         // However the run ends, what was handed on so far reaches the file.
-        flush_expanded_program();
+        flush_expanded_program(run);
         throw;
     }
-    flush_expanded_program();
+    flush_expanded_program(run);
 }
 
-int take_line_number() {
-    const char* b = state.line_buffer;
-    state.statement_start = 0;
+int take_line_number(run_state& run) {
+    const char* b = run.line_buffer;
+    run.statement_start = 0;
     int s = 1;
-    while (s <= state.content_end && static_cast<unsigned char>(b[s]) <= ' ') ++s;
+    while (s <= run.content_end && static_cast<unsigned char>(b[s]) <= ' ') ++s;
     int p = s;
     long number = 0;
-    for (; p <= state.content_end && is_digit(b[p]); ++p)
+    for (; p <= run.content_end && is_digit(b[p]); ++p)
         if (p - s < MAX_LINE_DIGITS) number = number * 10 + (b[p] - '0');
-    if (p - s > MAX_LINE_DIGITS) input_program_error(1);
+    if (p - s > MAX_LINE_DIGITS) input_program_error(run, 1);
     if (p == s) {
-        number = state.previous_line_key + LINE_KEY_OFFSET + 1;
+        number = run.previous_line_key + LINE_KEY_OFFSET + 1;
         if (number == 0) number = 1;
     }
-    if (number > MAX_LINE_NUMBER) input_program_error(1);
+    if (number > MAX_LINE_NUMBER) input_program_error(run, 1);
     // Written from its value: no leading zeros, as in the expanded program.
     // Digits that have none are taken as they stand.
     if (p > s && b[s] != '0') {
-        std::memcpy(state.line_digits, b + s, static_cast<size_t>(p - s));
-        state.line_digits_length = p - s;
+        std::memcpy(run.line_digits, b + s, static_cast<size_t>(p - s));
+        run.line_digits_length = p - s;
     } else {
-        set_line_digits(number);
+        set_line_digits(run, number);
     }
-    state.current_line_key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
-    if (expanding() && state.previous_line_key >= state.current_line_key) input_program_error(5);
-    state.previous_line_key = state.current_line_key;
-    if (!state.rest_of_line) state.standing_line_key = state.current_line_key;
+    run.current_line_key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
+    if (expanding(run) && run.previous_line_key >= run.current_line_key)
+        input_program_error(run, 5);
+    run.previous_line_key = run.current_line_key;
+    if (!run.rest_of_line) run.standing_line_key = run.current_line_key;
     return p;
 }

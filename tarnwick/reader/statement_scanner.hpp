@@ -5,16 +5,18 @@
 // every statement after the first of a line gets the next line number.
 #pragma once
 
+struct run_state;
+
 struct reference_tables;
 
 // From position p, the one after the line number: drops leading colons, hands
 // on the rest of the line when it is one statement, and otherwise leaves
 // statement_start at the first statement. Nothing there is input-program
 // error 2.
-void first_statement(reference_tables& tables, int p);
-void split_statements(reference_tables& tables);
+void first_statement(run_state& run, reference_tables& tables, int p);
+void split_statements(run_state& run, reference_tables& tables);
 // Hands on statement_text: its references collected into the tables in every
 // run but expand, and the statement numbered, listed and written in expand and
 // compress runs. colon_ended: a colon ended the statement, so the next one of
 // the line gets the next number.
-void hand_on(reference_tables& tables, bool colon_ended);
+void hand_on(run_state& run, reference_tables& tables, bool colon_ended);

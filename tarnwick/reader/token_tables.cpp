@@ -1,6 +1,7 @@
 #include "reader/token_tables.hpp"
 
 #include <algorithm>
+#include <bitset>
 #include <string_view>
 #include <unordered_set>
 
@@ -83,7 +84,14 @@ constexpr std::string_view OTHER_MACHINES_ONLY[] = {"NOISE", "TERM"};
 struct spellable_keywords {
     std::unordered_set<std::string_view> words;
     size_t longest = 0;
+    // The first two characters of every word: most names begin as no keyword
+    // does and need no look-up.
+    std::bitset<1 << 16> beginnings;
 };
+
+size_t beginning(char first, char second) {
+    return static_cast<size_t>(static_cast<unsigned char>(first)) << 8 | static_cast<unsigned char>(second);
+}
 
 const spellable_keywords& spellable() {
     static const spellable_keywords keywords = [] {
@@ -96,6 +104,7 @@ const spellable_keywords& spellable() {
                 continue;
             k.words.insert(word);
             k.longest = std::max(k.longest, word.size());
+            k.beginnings.set(beginning(word[0], word[1]));
         }
         return k;
     }();
@@ -109,6 +118,7 @@ bool is_spellable_keyword(std::string_view word, char after = 0) {
     const spellable_keywords& keywords = spellable();
     const size_t length = word.size() + (after ? 1 : 0);
     if (length < 2 || length > keywords.longest) return false;
+    if (!keywords.beginnings.test(beginning(word[0], word.size() >= 2 ? word[1] : after))) return false;
     char spelled[32];
     word.copy(spelled, word.size());
     if (after) spelled[word.size()] = after;

@@ -37,28 +37,31 @@ struct raw_line {
 // characters: what is written back, with only its line numbers changed.
 raw_line raw;
 
-void read_from_start() {
+void read_from_start(run_state& run) {
     file_close(INPUT_FILE);
-    if (state.format_byte <= FORMAT_TEXT_LIMIT)
-        while (int error = file_open_input(INPUT_FILE, state.input_file_spec)) read_failure(error);
-    state.previous_line_key = EMPTY_KEY;
-    state.reader_status = READER_LINE_DELIVERED;
-    start_line_reader();
+    if (run.format_byte <= FORMAT_TEXT_LIMIT)
+        while (int error = file_open_input(INPUT_FILE, run.input_file_spec))
+            read_failure(run, error);
+    run.previous_line_key = EMPTY_KEY;
+    run.reader_status = READER_LINE_DELIVERED;
+    start_line_reader(run);
 }
 
 // Reads, normalises and numbers the next line; false at the end of the input.
-bool take_next_line(reference_tables& tables) {
-    if (!read_next_program_line()) return false;
-    std::memcpy(raw.text, state.line_buffer + 1, static_cast<size_t>(state.raw_length));
-    raw.length = state.raw_length;
-    normalise_line();
-    trim_line();
+bool take_next_line(run_state& run, reference_tables& tables) {
+    if (!read_next_program_line(run)) return false;
+    std::memcpy(raw.text, run.line_buffer + 1, static_cast<size_t>(run.raw_length));
+    raw.length = run.raw_length;
+    normalise_line(run);
+    trim_line(run);
     tables.line_numbers.count = 0;
-    first_statement(tables, take_line_number());
+    first_statement(run, tables, take_line_number(run));
     return true;
 }
 
-long current_line_number() { return state.current_line_key + LINE_KEY_OFFSET; }
+long current_line_number(const run_state& run) {
+    return run.current_line_key + LINE_KEY_OFFSET;
+}
 
 [[noreturn]] void refuse(renumber_report& report, long line, const std::string& reason) {
     report.refused_line = line;
@@ -69,15 +72,15 @@ long current_line_number() { return state.current_line_key + LINE_KEY_OFFSET; }
 // The first pass: which lines there are, in ascending order (the interpreter
 // would sort them when it loads the program; a line would then replace another
 // of the same number, so tarnwick refuses instead, as expand does).
-void take_line_numbers(reference_tables& tables) {
+void take_line_numbers(run_state& run, reference_tables& tables) {
     std::fill(std::begin(new_number_of), std::end(new_number_of), NO_LINE);
     std::fill(std::begin(file_line_of), std::end(file_line_of), 0);
     long last = -1;
-    while (take_next_line(tables)) {
-        long n = current_line_number();
-        if (n <= last) input_program_error(5);
+    while (take_next_line(run, tables)) {
+        long n = current_line_number(run);
+        if (n <= last) input_program_error(run, 5);
         new_number_of[n] = static_cast<int32_t>(n);
-        file_line_of[n] = static_cast<int32_t>(state.file_line);
+        file_line_of[n] = static_cast<int32_t>(run.file_line);
         last = n;
     }
 }
@@ -106,9 +109,9 @@ void choose_new_numbers(const renumber_settings& settings, renumber_report& repo
 
 // The first pass has taken every line's number; this one writes the line with
 // its number and the numbers it names changed.
-void write_renumbered_line(const line_number_list& noted, renumber_report& report) {
-    const char* b = state.line_buffer;
-    long line = current_line_number();
+void write_renumbered_line(run_state& run, const line_number_list& noted, renumber_report& report) {
+    const char* b = run.line_buffer;
+    long line = current_line_number(run);
     int s = 1;
     while (s <= raw.length && static_cast<unsigned char>(b[s]) <= ' ') ++s;
     int p = s;
@@ -128,43 +131,44 @@ void write_renumbered_line(const line_number_list& noted, renumber_report& repor
             continue;
         }
         out.append(raw.text + use.position - 1, static_cast<size_t>(use.length));
-        if (!switches_trapping_off(use)) report.undefined.push_back({line, use.number});
+        if (!switches_trapping_off(run, use)) report.undefined.push_back({line, use.number});
     }
     out.append(raw.text + copied - 1, static_cast<size_t>(raw.length - copied + 1));
     if (static_cast<int>(out.size()) > STATEMENT_LIMIT)
         refuse(report, line, "renumbered, line " + std::to_string(line) + " would pass " +
                                  std::to_string(STATEMENT_LIMIT) + " characters");
-    std::memcpy(state.statement_text, out.data(), out.size());
-    state.statement_length = static_cast<int>(out.size());
-    write_statement();
+    std::memcpy(run.statement_text, out.data(), out.size());
+    run.statement_length = static_cast<int>(out.size());
+    write_statement(run);
 }
 
-void write_renumbered_program(reference_tables& tables, renumber_report& report) {
-    state.output_file_name = RENUMBERED_FILE;
-    state.activity_text = "RENUMBERING PROGRAM";
-    create_temp_file();
+void write_renumbered_program(run_state& run, reference_tables& tables, renumber_report& report) {
+    run.output_file_name = RENUMBERED_FILE;
+    run.activity_text = "RENUMBERING PROGRAM";
+    create_temp_file(run);
     start_expanded_writer();
     try {
-        while (take_next_line(tables)) {
-            if (state.statement_start != 0) split_statements(tables);
-            write_renumbered_line(tables.line_numbers, report);
+        while (take_next_line(run, tables)) {
+            if (run.statement_start != 0) split_statements(run, tables);
+            write_renumbered_line(run, tables.line_numbers, report);
         }
     } catch (const run_end&) {
-        flush_expanded_program();
+        flush_expanded_program(run);
         throw;
     }
-    flush_expanded_program();
+    flush_expanded_program(run);
 }
 
 }  // namespace
 
-void renumber_pass(reference_tables& tables, const renumber_settings& settings, renumber_report& report) {
+void renumber_pass(run_state& run, reference_tables& tables, const renumber_settings& settings,
+                   renumber_report& report) {
     report = renumber_report{};
-    read_from_start();
-    take_line_numbers(tables);
+    read_from_start(run);
+    take_line_numbers(run, tables);
     choose_new_numbers(settings, report);
-    read_from_start();
-    write_renumbered_program(tables, report);
+    read_from_start(run);
+    write_renumbered_program(run, tables, report);
 }
 
 long program_file_line(long old_number) {

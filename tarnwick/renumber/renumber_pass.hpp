@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+struct run_state;
+
 struct reference_tables;
 
 struct renumber_settings {
@@ -39,7 +41,8 @@ inline const char RENUMBERED_FILE[] = "RENUMBER.BAS";
 // renumbered program is complete, ends the run on an input-program error or a
 // refusal. The collector finds the line numbers with the tables' reserved
 // words and notes them in the tables; what the run found goes to the report.
-void renumber_pass(reference_tables& tables, const renumber_settings& settings, renumber_report& report);
+void renumber_pass(run_state& run, reference_tables& tables, const renumber_settings& settings,
+                   renumber_report& report);
 
 // The line a renumbered line number stood for, after renumber_pass.
 long old_line_number(long new_number);

@@ -66,15 +66,15 @@ std::string basic_number(long number) {
     return text;
 }
 
-void lookup_error_text(int number) {
+void lookup_error_text(run_state& run, int number) {
     for (const auto& e : ERROR_TEXTS)
         if (e.number == number) {
-            state.error_text = e.text;
+            run.error_text = e.text;
             return;
         }
     // The number in PRINT form without its trailing blank: "BASIC ERROR  25".
     std::string n = basic_number(number);
-    state.error_text = "BASIC ERROR " + n.substr(0, n.size() - 1);
+    run.error_text = "BASIC ERROR " + n.substr(0, n.size() - 1);
 }
 
 const char* logic_error_text(int code) { return LOGIC_ERROR_TEXTS[code - 1]; }
@@ -88,69 +88,69 @@ void clear_status_lines() {
     screen_show_cursor(true);
 }
 
-void retry_dialogue(const std::string& message, retry_failure failure) {
-    if (state.unattended) end_unattended();
+void retry_dialogue(run_state& run, const std::string& message, retry_failure failure) {
+    if (run.unattended) end_unattended();
     const retry_rule& rule = RETRY_RULES[failure];
     clear_status_lines();
     screen_locate(25, 1);
     if (rule.bright_message) screen_foreground(15);
     screen_print(message);
-    if (rule.blank_error_text) state.error_text.assign(1, ' ');
+    if (rule.blank_error_text) run.error_text.assign(1, ' ');
     screen_locate(24, 1);
     screen_print("CORRECT PROBLEM AND PRESS ANY KEY TO CONTINUE");
     flush_type_ahead();
     if (wait_key() == ESC_KEY) end_run();
 }
 
-void read_failure(int error) {
+void read_failure(run_state& run, int error) {
     int row = screen.row, col = screen.col;
-    lookup_error_text(error);
-    retry_dialogue("READ ON BASIC PROGRAM FAILED. " + state.error_text, RETRY_READ);
+    lookup_error_text(run, error);
+    retry_dialogue(run, "READ ON BASIC PROGRAM FAILED. " + run.error_text, RETRY_READ);
     restore_after_failure(row, col);
 }
 
-void write_failure(int error, const char* what) {
+void write_failure(run_state& run, int error, const char* what) {
     int row = screen.row, col = screen.col;
-    lookup_error_text(error);
-    retry_dialogue(std::string(what) + " WRITE FAILED. " + state.error_text, RETRY_WRITE);
+    lookup_error_text(run, error);
+    retry_dialogue(run, std::string(what) + " WRITE FAILED. " + run.error_text, RETRY_WRITE);
     restore_after_failure(row, col);
 }
 
-void file_access_dialogue(int error) {
+void file_access_dialogue(const run_state& run, int error) {
     screen_newline();
-    screen_print_line("** ERROR " + basic_number(error) + " ACCESSING " + state.input_file_spec);
-    if (error == 53) screen_print_line(state.input_file_spec + " NOT ON DISKETTE");
+    screen_print_line("** ERROR " + basic_number(error) + " ACCESSING " + run.input_file_spec);
+    if (error == 53) screen_print_line(run.input_file_spec + " NOT ON DISKETTE");
     screen_newline();
     screen_print_line("PRESS ANY KEY TO CONTINUE");
     flush_type_ahead();
     if (wait_key() == ESC_KEY) end_run();
 }
 
-std::string input_program_error_text() {
-    std::string text = logic_error_text(state.logic_error_code);
-    if (state.logic_error_line >= 0) {
+std::string input_program_error_text(const run_state& run) {
+    std::string text = logic_error_text(run.logic_error_code);
+    if (run.logic_error_line >= 0) {
         // Appended in two steps: GCC 12 -O2 misreads `" " + to_string(...)` as an
         // overlapping copy (-Wrestrict).
         text += ' ';
-        text += std::to_string(state.logic_error_line);
+        text += std::to_string(run.logic_error_line);
     }
     return text;
 }
 
-void input_program_error(int code, long line_number) {
-    state.logic_error_code = code;
-    state.logic_error_line = line_number;
+void input_program_error(run_state& run, int code, long line_number) {
+    run.logic_error_code = code;
+    run.logic_error_line = line_number;
     screen_newline();
     screen_print_line("error - check logic or data");
     screen_newline();
-    screen_print_line(input_program_error_text());
+    screen_print_line(input_program_error_text(run));
     end_run();
 }
 
 void end_unattended() { throw run_end{END_FILE_FAILED}; }
 
-void program_trap(const std::string& message) {
-    state.stop_text = message;
+void program_trap(run_state& run, const std::string& message) {
+    run.stop_text = message;
     screen_newline();
     screen_print_line(message);
     halt_run();

@@ -33,9 +33,9 @@ void flush_type_ahead() { keyboard_flush(); }
 
 void beep() { screen_beep(); }
 
-void alarm() {
-    for (int i = 0; i < state.alarm_count; ++i) {
+void alarm(const run_state& run) {
+    for (int i = 0; i < run.alarm_count; ++i) {
         beep();
-        console_pause(state.alarm_pause);
+        console_pause(run.alarm_pause);
     }
 }

@@ -3,6 +3,8 @@
 
 #include <string>
 
+struct run_state;
+
 inline const std::string ESC_KEY = "\x1b";
 inline const std::string ENTER_KEY = "\r";
 
@@ -14,5 +16,5 @@ inline bool is_extended(const std::string& key) { return key.size() > 1; }
 std::string read_line();
 void flush_type_ahead();
 // alarm_count beeps, each followed by a pause of alarm_pause idle passes.
-void alarm();
+void alarm(const run_state& run);
 void beep();

@@ -50,7 +50,7 @@ void show_listing(const std::vector<std::string>& names) {
 
 }  // namespace
 
-void ask_program_name() {
+void ask_program_name(run_state& run) {
     for (;;) {
         screen_clear();
         screen_locate(2, 1);
@@ -61,13 +61,13 @@ void ask_program_name() {
         screen_print("PROGRAM NAME : ");
         std::string name = trimmed(read_line());
         if (!name.empty() && name.size() <= MAX_NAME_LENGTH) {
-            state.program_name = name;
+            run.program_name = name;
             return;
         }
     }
 }
 
-void ask_input_drive() {
+void ask_input_drive(run_state& run) {
     for (;;) {
         screen_locate(5, 1);
         screen_show_cursor(false);
@@ -82,7 +82,7 @@ void ask_input_drive() {
         flush_type_ahead();
         std::string key = wait_key();
         if (key == ENTER_KEY) {
-            state.input_drive = "";
+            run.input_drive = "";
         } else if (is_extended(key)) {
             continue;
         } else if (key == ESC_KEY) {
@@ -91,41 +91,42 @@ void ask_input_drive() {
             continue;
         } else {
             screen_print(key);
-            state.input_drive = key + ":";
+            run.input_drive = key + ":";
         }
-        state.input_file_spec = state.input_drive + state.program_name + ".BAS";
+        run.input_file_spec = run.input_drive + run.program_name + ".BAS";
         return;
     }
 }
 
-int open_input_program() {
+int open_input_program(run_state& run) {
     // From here on no work file or printer file may be this program.
-    if (int error = file_mark_input(state.input_file_spec)) return error;
-    int error = check_program_format();
-    if (error != 0 || state.reader_status == 0) return error;
+    if (int error = file_mark_input(run.input_file_spec)) return error;
+    int error = check_program_format(run);
+    if (error != 0 || run.reader_status == 0) return error;
     // A text program is read line by line from file 1; a tokenized one is
     // opened by its reader.
-    if (state.format_byte <= FORMAT_TEXT_LIMIT) error = file_open_input(INPUT_FILE, state.input_file_spec);
+    if (run.format_byte <= FORMAT_TEXT_LIMIT)
+        error = file_open_input(INPUT_FILE, run.input_file_spec);
     return error;
 }
 
-bool confirm_input_file() {
+bool confirm_input_file(run_state& run) {
     screen_newline();
     std::vector<std::string> names;
-    int error = list_directory(state.input_file_spec, names);
+    int error = list_directory(run.input_file_spec, names);
     if (error == 0) {
         show_listing(names);
-        error = open_input_program();
+        error = open_input_program(run);
     }
-    if (error == 0 && state.reader_status == 0) end_run();
+    if (error == 0 && run.reader_status == 0) end_run();
     if (error == 0) return true;
-    file_access_dialogue(error);
+    file_access_dialogue(run, error);
     return false;
 }
 
-std::string ask_drive_key() {
+std::string ask_drive_key(const run_state& run) {
     // Nobody answers an unattended run: its work files go on its work drive.
-    if (state.unattended) return state.work_drive;
+    if (run.unattended) return run.work_drive;
     flush_type_ahead();
     for (;;) {
         std::string key = wait_key();

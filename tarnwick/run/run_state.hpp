@@ -1,7 +1,8 @@
-// The run-state record: everything one run of tarnwick knows, owned by the
-// shell and shared by every part of the program. start_up() resets it at the
-// start of a run and exit_prompt() at the end, so one process may run many runs
-// (the in-process tests do).
+// The run-state record: everything one run of tarnwick knows. The face that
+// starts a run owns it (start_up() for the menu run, run_command() for a
+// command) and passes it to every function that reads or changes it, as
+// `run_state& run`; each run starts from a fresh record, so one process may run
+// many runs (the in-process tests do).
 //
 // Files are addressed by number through the platform file layer
 // (platform/files.hpp): 1 the input program (or TEMPFILE.BAS read back by the
@@ -118,7 +119,3 @@ struct run_state {
     int work_prompt_row = 0;
     int work_prompt_col = 0;
 };
-
-extern run_state state;
-
-void reset_run_state();

@@ -102,14 +102,14 @@ void show_notice_screen() {
     wait_key();
 }
 
-void main_menu() {
+void main_menu(run_state& run) {
     for (;;) {
         draw_menu();
         screen_colour(31, 0);
-        state.menu_prompt_row = screen.row;
-        state.menu_prompt_col = screen.col;
+        run.menu_prompt_row = screen.row;
+        run.menu_prompt_col = screen.col;
         screen_print(MENU_PROMPT);
-        alarm();
+        alarm(run);
         flush_type_ahead();
         std::string key = wait_key();
         if (is_extended(key)) {
@@ -125,43 +125,42 @@ void main_menu() {
             end_run();
         }
         if (value >= 1 && value <= 5) {
-            state.menu_option = value;
+            run.menu_option = value;
             break;
         }
         beep();
     }
-    if (state.menu_option == 1) ask_listing();
-    if (state.menu_option == 5) {
-        ask_listing();
-        ask_remove_unreferenced();
+    if (run.menu_option == 1) ask_listing(run);
+    if (run.menu_option == 5) {
+        ask_listing(run);
+        ask_remove_unreferenced(run);
     }
-    if (state.listing_wanted || (state.menu_option >= 2 && state.menu_option <= 4))
-        prepare_printer();
-    state.run_mode = state.menu_option == 5 ? 2 : state.menu_option;
+    if (run.listing_wanted || (run.menu_option >= 2 && run.menu_option <= 4)) prepare_printer(run);
+    run.run_mode = run.menu_option == 5 ? 2 : run.menu_option;
     screen_colour(7, 0);
 }
 
-void ask_listing() {
+void ask_listing(run_state& run) {
     screen_newline();
     screen_newline();
-    state.question_row = screen.row;
+    run.question_row = screen.row;
     // The option prompt shown again in steady colours stops its blinking.
-    screen_locate(state.menu_prompt_row, state.menu_prompt_col);
+    screen_locate(run.menu_prompt_row, run.menu_prompt_col);
     screen_colour(15, 0);
     screen_print(MENU_PROMPT);
     screen_colour(0, 7);
-    std::string what = state.menu_option == 1 ? "AN EXPANDED " : "A COMPRESSED ";
-    if (ask_yes_no(state.question_row, "DO YOU WANT " + what + "PROGRAM LISTING ALSO? (Y OR N) > "))
-        state.listing_wanted = true;
+    std::string what = run.menu_option == 1 ? "AN EXPANDED " : "A COMPRESSED ";
+    if (ask_yes_no(run.question_row, "DO YOU WANT " + what + "PROGRAM LISTING ALSO? (Y OR N) > "))
+        run.listing_wanted = true;
 }
 
-void ask_remove_unreferenced() {
-    if (ask_yes_no(state.question_row + 2, "DO YOU WANT TO REMOVE UNREFERENCED LINE NUMBERS : "))
-        state.remove_unreferenced = true;
+void ask_remove_unreferenced(run_state& run) {
+    if (ask_yes_no(run.question_row + 2, "DO YOU WANT TO REMOVE UNREFERENCED LINE NUMBERS : "))
+        run.remove_unreferenced = true;
 }
 
-void prepare_printer() {
+void prepare_printer(run_state& run) {
     printer_set_width(CONDENSED_WIDTH);
-    print_guarded(CONDENSED_PRINT_ON, PLACE_PREPARE_PRINTER);
-    state.printer_prepared = true;
+    print_guarded(run, CONDENSED_PRINT_ON, PLACE_PREPARE_PRINTER);
+    run.printer_prepared = true;
 }

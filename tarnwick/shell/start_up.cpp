@@ -31,16 +31,17 @@ constexpr int CURSOR_BOTTOM = 7;
 
 }  // namespace
 
-void close_everything() {
-    close_reference_file();
+void close_everything(const run_state& run) {
+    close_reference_file(run);
     file_close_all();
     printer_close();
     file_forget_input();
 }
 
-void initialise() {
-    close_everything();
-    reset_run_state();
+void initialise(run_state& run) {
+    // The files the record's last run left open are closed before it starts afresh.
+    close_everything(run);
+    run = run_state{};
     screen_reset();
     screen_colour(7, 0);
     screen_clear();
@@ -49,45 +50,45 @@ void initialise() {
 
 namespace {
 
-void choose_input_program() {
+void choose_input_program(run_state& run) {
     do {
-        ask_program_name();
-        ask_input_drive();
-    } while (!confirm_input_file());
+        ask_program_name(run);
+        ask_input_drive(run);
+    } while (!confirm_input_file(run));
 }
 
-void create_work_file() {
-    switch (state.menu_option) {
+void create_work_file(run_state& run) {
+    switch (run.menu_option) {
         case 1:
         case 5:
-            state.output_file_name = "TEMPFILE.BAS";
-            state.activity_text = state.menu_option == 1 ? "EXPANDING PROGRAM" : "COMPRESSING PROGRAM";
-            create_temp_file();
+            run.output_file_name = "TEMPFILE.BAS";
+            run.activity_text = run.menu_option == 1 ? "EXPANDING PROGRAM" : "COMPRESSING PROGRAM";
+            create_temp_file(run);
             break;
         default:
-            state.activity_text = "CREATING LINE NUMBER FILE";
-            create_xref_file(open_reference_file);
+            run.activity_text = "CREATING LINE NUMBER FILE";
+            create_xref_file(run, open_reference_file);
             break;
     }
 }
 
-void show_processing_line() {
-    state.start_time = clock_time_of_day();
+void show_processing_line(run_state& run) {
+    run.start_time = clock_time_of_day();
     screen_locate(25, 1);
     screen_show_cursor(false);
     screen_print("PROCESSING LINE NUMBER =             ");
 }
 
-void run() {
+void menu_run(run_state& run) {
     // The tables are large and of fixed size: allocated once for the run, not
     // cleared (prepare_reference_tables() readies them for a run that uses them).
     auto tables = std::make_unique_for_overwrite<reference_tables>();
-    initialise();
+    initialise(run);
     show_notice_screen();
-    main_menu();
-    prepare_reference_tables(*tables, state.run_mode);
-    choose_input_program();
-    process_program(*tables, nullptr);
+    main_menu(run);
+    prepare_reference_tables(*tables, run.run_mode);
+    choose_input_program(run);
+    process_program(run, *tables, nullptr);
     end_run();
 }
 
@@ -104,66 +105,67 @@ run_end_kind ending_of(Part part) {
 
 }  // namespace
 
-void process_program(reference_tables& tables, program_page* page) {
-    create_work_file();
-    show_processing_line();
+void process_program(run_state& run, reference_tables& tables, program_page* page) {
+    create_work_file(run);
+    show_processing_line(run);
     line_watcher watcher;
-    if (state.menu_option == HTML_OPTION && state.run_mode == 2)
-        watcher = [page, &tables](std::string_view line_as_read) {
-            take_page_line(*page, tables.line_numbers, line_as_read);
+    if (run.menu_option == HTML_OPTION && run.run_mode == 2)
+        watcher = [&run, page, &tables](std::string_view line_as_read) {
+            take_page_line(run, *page, tables.line_numbers, line_as_read);
         };
-    reading_pass(tables, watcher);
-    run_summary(tables, page);
+    reading_pass(run, tables, watcher);
+    run_summary(run, tables, page);
     // The compress pass sends its listing itself and leaves the printer as it is;
     // the html run writes its page once its last pass has collected.
-    if (state.menu_option == 5)
-        compress_pass(tables, referenced_line_keys(tables));
-    else if (state.menu_option == HTML_OPTION && state.run_mode == 4)
-        write_page(*page, tables.reserved);
-    else if (state.menu_option != HTML_OPTION)
-        printer_reset();
+    if (run.menu_option == 5)
+        compress_pass(run, tables, referenced_line_keys(tables));
+    else if (run.menu_option == HTML_OPTION && run.run_mode == 4)
+        write_page(run, *page, tables.reserved);
+    else if (run.menu_option != HTML_OPTION)
+        printer_reset(run);
 }
 
-void run_summary(reference_tables& tables, program_page* page) {
+void run_summary(run_state& run, reference_tables& tables, program_page* page) {
     screen_clear();
-    if (state.run_mode == 2) {
-        sort_line_number_table(tables);
-        if (state.menu_option == HTML_OPTION)
-            take_page_index(*page, tables);
-        else if (state.menu_option != 5)
-            print_line_number_report(tables);
-    } else if (state.run_mode >= 3) {
-        if (state.run_mode == 3) sort_data_name_table(tables);
-        if (state.menu_option == HTML_OPTION)
-            take_page_index(*page, tables);
+    if (run.run_mode == 2) {
+        sort_line_number_table(run, tables);
+        if (run.menu_option == HTML_OPTION)
+            take_page_index(run, *page, tables);
+        else if (run.menu_option != 5)
+            print_line_number_report(run, tables);
+    } else if (run.run_mode >= 3) {
+        if (run.run_mode == 3) sort_data_name_table(run, tables);
+        if (run.menu_option == HTML_OPTION)
+            take_page_index(run, *page, tables);
         else
-            print_name_report(tables);
+            print_name_report(run, tables);
     }
     screen_newline();
-    state.finish_time = clock_time_of_day();
-    screen_print_line("PROGRAM START  TIME = " + state.start_time);
-    screen_print_line("PROGRAM FINISH TIME = " + state.finish_time);
-    screen_print_line(state.input_file_spec + " SUCCESSFULLY PROCESSED...");
+    run.finish_time = clock_time_of_day();
+    screen_print_line("PROGRAM START  TIME = " + run.start_time);
+    screen_print_line("PROGRAM FINISH TIME = " + run.finish_time);
+    screen_print_line(run.input_file_spec + " SUCCESSFULLY PROCESSED...");
     screen_newline();
 }
 
-void exit_prompt() {
-    close_everything();
+void exit_prompt(const run_state& run) {
+    close_everything(run);
     screen_newline();
     beep();
     screen_print_line("PRESS ENTER TO EXIT PROGRAM");
     flush_type_ahead();
     while (wait_key() != ENTER_KEY) {
     }
-    reset_run_state();
     screen_colour(7, 0);
     screen_clear();
 }
 
 int start_up() {
-    run_end_kind how = ending_of(run);
-    if (how == END_AT_EXIT_PROMPT) how = ending_of(exit_prompt);
-    close_everything();
+    // The menu run's record, passed to everything the run does.
+    run_state run{};
+    run_end_kind how = ending_of([&] { menu_run(run); });
+    if (how == END_AT_EXIT_PROMPT) how = ending_of([&] { exit_prompt(run); });
+    close_everything(run);
     if (how != END_INPUT_ENDED && how != END_INTERRUPTED) return 0;
     screen_colour(7, 0);
     screen_clear();

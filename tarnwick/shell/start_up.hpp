@@ -11,19 +11,21 @@
 
 struct program_page;
 struct reference_tables;
+struct run_state;
 
 int start_up();
-// Closes every file and the printer, deleting nothing.
-void close_everything();
-// A fresh run: files closed, the run state reset, the screen cleared.
-void initialise();
+// Closes every file and the printer of the run, deleting nothing.
+void close_everything(const run_state& run);
+// A fresh run: the files of the record's last run closed, the record made
+// afresh, the screen cleared.
+void initialise(run_state& run);
 // The run of the chosen option from the open input program on: the work file,
 // the reading pass, the summary, the report or the compress pass, the printer
 // reset. The menu run and the commands share it; the face that runs it owns
 // the tables (prepared for the run mode) and, in the html run, the page
 // (nullptr in every other run).
-void process_program(reference_tables& tables, program_page* page);
+void process_program(run_state& run, reference_tables& tables, program_page* page);
 // Ends the run (run_end.hpp says how every run ends).
-void exit_prompt();
+void exit_prompt(const run_state& run);
 // The start and finish times and the SUCCESSFULLY PROCESSED line.
-void run_summary(reference_tables& tables, program_page* page);
+void run_summary(run_state& run, reference_tables& tables, program_page* page);

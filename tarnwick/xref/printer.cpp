@@ -22,12 +22,12 @@ printer_place held_place = PLACE_PREPARE_PRINTER;
 }
 
 // Handles a printer failure; returns for another try.
-void printer_failed(int error, printer_place place) {
+void printer_failed(const run_state& run, int error, printer_place place) {
     if (error == PRINTER_TIME_OUT) {
         printer_wait_ready();
     } else if (error == PRINTER_OUT_OF_PAPER) {
-        printer_not_ready();
-    } else if (state.unattended) {
+        printer_not_ready(run);
+    } else if (run.unattended) {
         printer_discard();
         end_unattended();
     } else {
@@ -40,8 +40,8 @@ void printer_failed(int error, printer_place place) {
 
 }  // namespace
 
-void printer_not_ready() {
-    if (state.unattended) {
+void printer_not_ready(const run_state& run) {
+    if (run.unattended) {
         printer_discard();
         end_unattended();
     }
@@ -55,22 +55,22 @@ void printer_not_ready() {
     if (wait_key() == ESC_KEY) give_up_printing();
 }
 
-void print_guarded(std::string_view text, printer_place place) {
+void print_guarded(const run_state& run, std::string_view text, printer_place place) {
     if (place != held_place) {
-        finish_printing();
+        finish_printing(run);
         held_place = place;
     }
-    for (int error; (error = printer_print_line(text)) != 0;) printer_failed(error, place);
+    for (int error; (error = printer_print_line(text)) != 0;) printer_failed(run, error, place);
 }
 
-void finish_printing() {
-    for (int error; (error = printer_flush()) != 0;) printer_failed(error, held_place);
+void finish_printing(const run_state& run) {
+    for (int error; (error = printer_flush()) != 0;) printer_failed(run, error, held_place);
 }
 
-void printer_reset() {
-    if (state.printer_prepared) {
-        print_guarded(CONDENSED_PRINT_OFF_AND_FORM_FEED, PLACE_RESET_PRINTER);
+void printer_reset(const run_state& run) {
+    if (run.printer_prepared) {
+        print_guarded(run, CONDENSED_PRINT_OFF_AND_FORM_FEED, PLACE_RESET_PRINTER);
         printer_set_width(NORMAL_WIDTH);
     }
-    finish_printing();
+    finish_printing(run);
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+struct run_state;
+
 inline const std::string CONDENSED_PRINT_ON = "\x0f";
 inline const std::string CONDENSED_PRINT_OFF_AND_FORM_FEED = "\x12\x0c";
 inline const std::string NEW_SHEET = "\x0d\x0c";
@@ -29,11 +31,11 @@ enum printer_place {
     PLACE_COMPRESSED_LISTING = 8,
 };
 
-void print_guarded(std::string_view text, printer_place place);
+void print_guarded(const run_state& run, std::string_view text, printer_place place);
 // Sends the lines the printer holds back, handling a failure as print_guarded.
-void finish_printing();
+void finish_printing(const run_state& run);
 // The printer dialogue for error 27; returns for another try, ends on Esc.
-void printer_not_ready();
+void printer_not_ready(const run_state& run);
 // Condensed print off and a form feed, width 80, only after prepare_printer;
 // then everything held back is sent.
-void printer_reset();
+void printer_reset(const run_state& run);

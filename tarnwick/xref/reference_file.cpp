@@ -67,14 +67,15 @@ int16_t get_key(const unsigned char* bytes) {
 
 // The dialogue of a failed record write or read; returns for the retry of the
 // action pending_file_action names.
-void record_failure(int error) {
-    if (state.pending_file_action != WRITING_RECORD && state.pending_file_action != READING_RECORD)
-        program_trap("PROGRAM TRAP REACHED - RANDOM IO ROUTINES");
+void record_failure(run_state& run, int error) {
+    if (run.pending_file_action != WRITING_RECORD && run.pending_file_action != READING_RECORD)
+        program_trap(run, "PROGRAM TRAP REACHED - RANDOM IO ROUTINES");
     int row = screen.row, col = screen.col;
-    lookup_error_text(error);
-    retry_dialogue("INPUT/OUTPUT ERROR ON FILE :" + state.xref_drive + XREF_FILE_NAME + " : " +
-                       state.error_text,
-                   RETRY_RECORD);
+    lookup_error_text(run, error);
+    retry_dialogue(
+        run,
+        "INPUT/OUTPUT ERROR ON FILE :" + run.xref_drive + XREF_FILE_NAME + " : " + run.error_text,
+        RETRY_RECORD);
     screen_colour(7, 0);
     clear_status_lines();
     screen_locate(row, col);
@@ -83,11 +84,11 @@ void record_failure(int error) {
 // Reads count records from record first on into the block, unless it holds
 // them already, retrying after a failure; records past the end of the file
 // read as zeros, as BASIC's GET does.
-void read_records(long first, long count) {
+void read_records(run_state& run, long first, long count) {
     if (first == block_first && count <= block_count) return;
     block_count = 0;
     for (;;) {
-        state.pending_file_action = READING_RECORD;
+        run.pending_file_action = READING_RECORD;
         long got = 0;
         int error = file_get_records(XREF_FILE, first, count, block, got);
         if (error == 0) {
@@ -96,7 +97,7 @@ void read_records(long first, long count) {
             block_count = count;
             return;
         }
-        record_failure(error);
+        record_failure(run, error);
     }
 }
 
@@ -141,7 +142,7 @@ bool join_group(int16_t key, long& used) {
 // The group of the entry of key and of the entries the report prints after
 // it (the table's later slots), as many as the store holds, gathered in one
 // read of the whole file.
-void gather_group(const reference_tables& tables, int16_t key) {
+void gather_group(run_state& run, const reference_tables& tables, int16_t key) {
     for (int g = 1; g <= group_size; ++g) group_of_key[group[g].key + KEYS / 2] = 0;
     group_size = 0;
     long used = 0;
@@ -150,10 +151,10 @@ void gather_group(const reference_tables& tables, int16_t key) {
     while (slot <= tables.slots_used && tables.slots[slot].key != key) ++slot;
     for (++slot; slot <= tables.slots_used; ++slot)
         if (tables.slots[slot].key != EMPTY_KEY && !join_group(tables.slots[slot].key, used)) break;
-    group_records = state.records_written;
-    for (long first = 1; first <= state.records_written; first += READ_RECORDS) {
-        long count = std::min(READ_RECORDS, state.records_written - first + 1);
-        read_records(first, count);
+    group_records = run.records_written;
+    for (long first = 1; first <= run.records_written; first += READ_RECORDS) {
+        long count = std::min(READ_RECORDS, run.records_written - first + 1);
+        read_records(run, first, count);
         for (const unsigned char* record = block; record < block + count * RECORD_LENGTH;
              record += RECORD_LENGTH)
             if (int g = group_of_key[get_key(record) + KEYS / 2]) take_line(group[g], get_key(record + 2));
@@ -162,53 +163,53 @@ void gather_group(const reference_tables& tables, int16_t key) {
 
 }  // namespace
 
-void open_reference_file() {
-    if (state.reference_file_open) return;
-    state.reference_file_open = true;
-    state.error_text = "";
+void open_reference_file(run_state& run) {
+    if (run.reference_file_open) return;
+    run.reference_file_open = true;
+    run.error_text = "";
     unwritten_count = 0;
     std::fill(std::begin(records_of_key), std::end(records_of_key), 0);
     group_records = -1;
-    int error = file_open_random(XREF_FILE, state.xref_drive + XREF_FILE_NAME, RECORD_LENGTH);
+    int error = file_open_random(XREF_FILE, run.xref_drive + XREF_FILE_NAME, RECORD_LENGTH);
     if (error == 0) return;
     int row = screen.row, col = screen.col;
-    lookup_error_text(error);
-    retry_dialogue(state.activity_text + " OPEN ON " + XREF_FILE_NAME + " FAILED. " +
-                       state.error_text,
+    lookup_error_text(run, error);
+    retry_dialogue(run,
+                   run.activity_text + " OPEN ON " + XREF_FILE_NAME + " FAILED. " + run.error_text,
                    RETRY_OPEN);
     clear_status_lines();
     screen_locate(row, col);
-    state.reference_file_open = false;
+    run.reference_file_open = false;
 }
 
-void write_reference_record(int16_t key, int16_t line_key) {
-    open_reference_file();
+void write_reference_record(run_state& run, int16_t key, int16_t line_key) {
+    open_reference_file(run);
     unsigned char* record = unwritten + unwritten_count * RECORD_LENGTH;
     put_key(record, key);
     put_key(record + 2, line_key);
     ++records_of_key[key + KEYS / 2];
-    ++state.records_written;
-    if (++unwritten_count == WRITE_RECORDS) flush_reference_records();
+    ++run.records_written;
+    if (++unwritten_count == WRITE_RECORDS) flush_reference_records(run);
 }
 
-void flush_reference_records() {
+void flush_reference_records(run_state& run) {
     while (unwritten_count > 0) {
-        state.pending_file_action = WRITING_RECORD;
-        long first = state.records_written - unwritten_count + 1;
+        run.pending_file_action = WRITING_RECORD;
+        long first = run.records_written - unwritten_count + 1;
         // The block may hold zeros read past the old end of the file.
         block_count = 0;
         int error = file_put_records(XREF_FILE, first, unwritten_count, unwritten);
         if (error == 0) {
             unwritten_count = 0;
         } else {
-            record_failure(error);
+            record_failure(run, error);
         }
     }
 }
 
-void close_reference_file() {
+void close_reference_file(const run_state& run) {
     if (unwritten_count > 0) {
-        long first = state.records_written - unwritten_count + 1;
+        long first = run.records_written - unwritten_count + 1;
         file_put_records(XREF_FILE, first, unwritten_count, unwritten);
     }
     unwritten_count = 0;
@@ -216,21 +217,22 @@ void close_reference_file() {
     file_close(XREF_FILE);
 }
 
-reference_record read_reference_record(long n) {
-    flush_reference_records();
-    read_records(n, 1);
+reference_record read_reference_record(run_state& run, long n) {
+    flush_reference_records(run);
+    read_records(run, n, 1);
     return {get_key(block), get_key(block + 2)};
 }
 
-void gather_entry_lines(reference_tables& tables, int16_t key, int16_t entry_slot) {
-    flush_reference_records();
+void gather_entry_lines(run_state& run, reference_tables& tables, int16_t key, int16_t entry_slot) {
+    flush_reference_records(run);
     reference_buffer& buffer = tables.buffer;
     buffer.key = key;
     buffer.entry_slot = entry_slot;
     buffer.count = 0;
     int index = key + KEYS / 2;
     if (records_of_key[index] == 0) return;
-    if (group_records != state.records_written || group_of_key[index] == 0) gather_group(tables, key);
+    if (group_records != run.records_written || group_of_key[index] == 0)
+        gather_group(run, tables, key);
     const gathered_entry& entry = group[group_of_key[index]];
     std::copy(lines_store + entry.start, lines_store + entry.start + entry.count, buffer.lines);
     buffer.count = entry.count;

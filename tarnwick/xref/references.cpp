@@ -34,11 +34,11 @@ constexpr int LINE_NUMBER_DIGITS = 5;
 constexpr long LAST_FOUR_DIGITS = 6552;
 
 // The statement being scanned, positions from 0: the statement as handed on
-// (`raw`), the working copy with only words left (`text`), and the state of
-// the word loop.
+// (`raw`), read through WORD_FORM where only its words count, the word last
+// read in capitals, and the state of the word loop.
 struct statement_scan {
-    char raw[LISTED_LINE_LIMIT + 1];
-    char text[LISTED_LINE_LIMIT + 1];
+    const char* raw;
+    char word[LISTED_LINE_LIMIT + 1];
     int length;
     int position;
     int16_t line_key;
@@ -68,12 +68,15 @@ constexpr std::array<char, 256> WORD_FORM = [] {
     }
     return form;
 }();
+// The character at p as the word loop sees it: literals are passed over
+// where blanks before a word are skipped, and never read through this.
+char word_form(const statement_scan& s, int p) { return WORD_FORM[static_cast<unsigned char>(s.raw[p])]; }
 bool is_hex_digit(char c) { return is_digit(c) || (c >= 'A' && c <= 'F'); }
 bool is_octal_digit(char c) { return c >= '0' && c <= '7'; }
 
-bool starts_with(const statement_scan& s, const char* prefix) {
-    size_t n = std::strlen(prefix);
-    return static_cast<size_t>(s.length) >= n && std::memcmp(s.text, prefix, n) == 0;
+bool starts_with(const statement_scan& s, std::string_view prefix) {
+    return static_cast<size_t>(s.length) >= prefix.size() && s.raw[0] == prefix[0] &&
+           std::memcmp(s.raw, prefix.data(), prefix.size()) == 0;
 }
 
 // Whether the statement as handed on holds `text` at position p, in either case.
@@ -84,41 +87,38 @@ bool raw_spells(const statement_scan& s, int p, std::string_view text) {
     return true;
 }
 
-// A remark or DATA keyword of n letters at the start: the keyword alone, or
-// followed by a character that cannot continue a name, makes the statement
-// "KEYWORD "; a name that merely begins with it (REMARK, DATA1) stays.
-void mark_keyword(statement_scan& s, const char* keyword, int n) {
-    if (!starts_with(s, keyword)) return;
-    if (s.length > n) {
-        char c = s.text[n];
-        if (c == ' ' || c == '.' || is_digit(c) || is_letter(c)) return;
-    }
-    s.text[n] = ' ';
-    s.length = n + 1;
+// A remark or DATA keyword at the start: the keyword alone, or
+// followed by a character that cannot continue a name; a name that merely
+// begins with it (REMARK, DATA1) is none.
+bool starts_with_keyword(const statement_scan& s, std::string_view keyword) {
+    const int n = static_cast<int>(keyword.size());
+    if (!starts_with(s, keyword)) return false;
+    if (s.length == n) return true;
+    char c = s.raw[n];
+    return c == ' ' || !(c == '.' || is_digit(c) || is_letter(c));
 }
 
-// Remarks and DATA statements become their keyword alone; literals and
-// trailing remarks become blanks, and so does every character that cannot be
-// part of a word: what is left is words separated by blanks. Letters left in
-// lower case (behind a DATA statement on the same line) are read as capitals,
-// as the interpreter reads every keyword and name.
+// Remarks and DATA statements are their keyword alone; a trailing remark is
+// cut off. What the word loop reads of the rest is words separated by
+// blanks: literals are blanks to it, and so is every character that cannot
+// be part of a word. Letters left in lower case (behind a DATA statement on
+// the same line) are read as capitals, as the interpreter reads every keyword
+// and name.
 void normalise_statement(statement_scan& s) {
-    if (s.length > 0 && s.text[0] == '\'') {
-        std::memcpy(s.text, "REM", 3);
+    if (s.length > 0 && s.raw[0] == '\'') {
+        s.raw = "REM";
         s.length = 3;
         return;
     }
-    mark_keyword(s, "REM", 3);
-    if (starts_with(s, "REM ")) {
+    if (starts_with_keyword(s, "REM")) {
         s.length = 3;
         return;
     }
-    mark_keyword(s, "DATA", 4);
-    if (starts_with(s, "DATA ")) {
+    if (starts_with_keyword(s, "DATA")) {
         s.length = 4;
         return;
     }
-    char* t = s.text;
+    const char* t = s.raw;
     const int n = s.length;
     for (int p = 0; p < n; ++p) {
         // Straight to the next literal or remark.
@@ -133,12 +133,8 @@ void normalise_statement(statement_scan& s) {
         }
         if (quote == n) break;
         const void* close = std::memchr(t + quote + 1, '"', static_cast<size_t>(n - quote - 1));
-        int end = close ? static_cast<int>(static_cast<const char*>(close) - t) : n - 1;
-        std::memset(t + quote, ' ', static_cast<size_t>(end - quote + 1));
-        p = end;
+        p = close ? static_cast<int>(static_cast<const char*>(close) - t) : n - 1;
     }
-    for (int p = 0, end = s.length; p < end; ++p) t[p] = WORD_FORM[static_cast<unsigned char>(t[p])];
-    while (s.length > 0 && s.text[s.length - 1] == ' ') --s.length;
 }
 
 // Skips the blanks before the next word, following what the characters of the
@@ -147,7 +143,7 @@ void normalise_statement(statement_scan& s) {
 void skip_blanks(statement_scan& s) {
     const int n = s.length;
     int p = s.position;
-    while (p < n && s.text[p] == ' ') {
+    while (p < n && word_form(s, p) == ' ') {
         char c = s.raw[p];
         if (c == '"') {
             const void* close = std::memchr(s.raw + p + 1, '"', static_cast<size_t>(n - p - 1));
@@ -165,12 +161,13 @@ void skip_blanks(statement_scan& s) {
     s.position = p;
 }
 
-// The word at the scan position, a letter and the name characters after it:
-// an & behind it starts a constant (RESUME&H1F is RESUME and &H1F).
+// The word at the scan position, a letter and the name characters after it,
+// in capitals: an & behind it starts a constant (RESUME&H1F is RESUME and &H1F).
 std::string_view next_word(statement_scan& s) {
-    int start = s.position;
-    while (s.position < s.length && is_name_character(s.text[s.position])) ++s.position;
-    return {s.text + start, static_cast<size_t>(s.position - start)};
+    int length = 0;
+    for (; s.position < s.length && is_name_character(s.raw[s.position]); ++s.position)
+        s.word[length++] = upper(s.raw[s.position]);
+    return {s.word, static_cast<size_t>(length)};
 }
 
 // GO followed by blanks and TO or SUB, where the tokenizer stores GOTO or
@@ -204,15 +201,14 @@ std::string_view wide_jump_keyword(statement_scan& s) {
 // 1EQV; 5 ERL is 5E and RL), and a type sign. Returns the position after it,
 // trailing blanks left to the next word.
 int number_end(const statement_scan& s, int p) {
-    const char* t = s.text;
-    if (t[p] == '&') {
+    if (word_form(s, p) == '&') {
         ++p;
-        if (p < s.length && t[p] == 'H') {
-            for (++p; p < s.length && is_hex_digit(t[p]);) ++p;
+        if (p < s.length && word_form(s, p) == 'H') {
+            for (++p; p < s.length && is_hex_digit(word_form(s, p));) ++p;
             return p;
         }
-        if (p < s.length && t[p] == 'O') ++p;
-        while (p < s.length && is_octal_digit(t[p])) ++p;
+        if (p < s.length && word_form(s, p) == 'O') ++p;
+        while (p < s.length && is_octal_digit(word_form(s, p))) ++p;
         return p;
     }
     const int start = p;
@@ -282,17 +278,17 @@ void copy_name(char* name, std::string_view word) {
 }
 
 // The slot of a referenced line number: its entry, or the next free slot.
-int line_number_slot(reference_tables& tables, int16_t key) {
+int line_number_slot(run_state& run, reference_tables& tables, int16_t key) {
     int16_t& known = tables.slot_of_key[key + 32768];
     if (known != 0) return known;
     int slot = tables.slots[1].key == EMPTY_KEY ? 1 : tables.slots_used + 1;
-    if (slot > TABLE_SLOTS) input_program_error(6);
+    if (slot > TABLE_SLOTS) input_program_error(run, 6);
     tables.slots_used = slot;
     known = static_cast<int16_t>(slot);
     return slot;
 }
 
-int data_name_slot(reference_tables& tables, std::string_view word) {
+int data_name_slot(run_state& run, reference_tables& tables, std::string_view word) {
     for (int slot = 1; slot <= TABLE_SLOTS; ++slot) {
         char* name = tables.names[slot];
         if (name[0] == '\0') {
@@ -302,7 +298,7 @@ int data_name_slot(reference_tables& tables, std::string_view word) {
         }
         if (word == name) return slot;
     }
-    input_program_error(6);
+    input_program_error(run, 6);
 }
 
 // Counts the statement's line as one more referencing the entry in the slot
@@ -316,7 +312,7 @@ void enter_reference(run_state& run, reference_tables& tables, const statement_s
     if (entry.last_ref_line == s.line_key) return;
     entry.last_ref_line = s.line_key;
     ++entry.ref_count;
-    if (run.menu_option != 5) write_reference_record(key, s.line_key);
+    if (run.menu_option != 5) write_reference_record(run, key, s.line_key);
 }
 
 // Where the number stands in the line, for a renumber or an html run.
@@ -335,7 +331,7 @@ void record_line_number(run_state& run, reference_tables& tables, const statemen
     if (run.menu_option == RENUMBER_OPTION) return;
     auto key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
     if (by_erl) tables.named_by_erl[key + 32768] = true;
-    enter_reference(run, tables, s, line_number_slot(tables, key), key);
+    enter_reference(run, tables, s, line_number_slot(run, tables, key), key);
 }
 
 // A data name (run mode 3) or a reserved word in its table row (run mode 4).
@@ -346,7 +342,7 @@ void record_word(run_state& run, reference_tables& tables, const statement_scan&
     word = word.substr(0, NAME_LIMIT);
     int slot = reserved_row;
     if (run.run_mode == 3) {
-        slot = data_name_slot(tables, word);
+        slot = data_name_slot(run, tables, word);
     } else {
         copy_name(tables.names[slot], word);
         tables.slots_used = RESERVED_WORD_COUNT;
@@ -375,12 +371,12 @@ std::string_view line_number_keyword(std::string_view word) {
 // skipped as the tokenizer skips it.
 void scan_line_numbers(run_state& run, reference_tables& tables, statement_scan& s) {
     while (s.position < s.length) {
-        if (is_digit(s.text[s.position])) {
+        if (is_digit(s.raw[s.position])) {
             long number;
             int start = s.position;
             s.position = read_line_number(s, start, number);
             record_line_number(run, tables, s, number, start, s.after_erl);
-        } else if (s.text[s.position] == '.') {
+        } else if (s.raw[s.position] == '.') {
             ++s.position;
         } else {
             break;
@@ -400,15 +396,15 @@ void scan_number(run_state& run, reference_tables& tables, statement_scan& s) {
         s.numbers_follow = classify_word(tables.reserved, s.unclassified).found;
         s.unclassified = {};
     }
-    if (s.text[start] != '&' && !s.numbers_follow) {
-        while (s.position < s.length && (is_digit(s.text[s.position]) || s.text[s.position] == '.'))
+    if (s.raw[start] != '&' && !s.numbers_follow) {
+        while (s.position < s.length && (is_digit(s.raw[s.position]) || s.raw[s.position] == '.'))
             ++s.position;
         s.number_end = s.position;
         return;
     }
     s.position = number_end(s, start);
     // The interpreter's RENUM leaves this one as it stands (100=ERL).
-    if (s.text[start] != '&' && compared_with_erl(s, s.position) && run.menu_option != RENUMBER_OPTION) {
+    if (s.raw[start] != '&' && compared_with_erl(s, s.position) && run.menu_option != RENUMBER_OPTION) {
         long number;
         if (read_line_number(s, start, number) == s.position)
             record_line_number(run, tables, s, number, start, true);
@@ -477,9 +473,9 @@ bool preceded_by(const char* b, int& p, const char* word) {
 
 }  // namespace
 
-bool switches_trapping_off(const line_number_use& use) {
+bool switches_trapping_off(const run_state& run, const line_number_use& use) {
     int p = use.position - 1;
-    const char* b = state.line_buffer;
+    const char* b = run.line_buffer;
     return use.number == 0 && preceded_by(b, p, "GOTO") && preceded_by(b, p, "ERROR") &&
            preceded_by(b, p, "ON");
 }
@@ -489,8 +485,7 @@ void collect_references(run_state& run, reference_tables& tables, const char* st
     statement_scan s;
     s.length = length < 0 ? 0 : length > LISTED_LINE_LIMIT ? LISTED_LINE_LIMIT : length;
     if (run.run_mode == 2 && !holds_digit(statement, s.length)) return;
-    std::memcpy(s.raw, statement, static_cast<size_t>(s.length));
-    std::memcpy(s.text, statement, static_cast<size_t>(s.length));
+    s.raw = statement;
     s.position = 0;
     s.line_key = line_key;
     s.line_numbers_follow = false;
@@ -503,7 +498,7 @@ void collect_references(run_state& run, reference_tables& tables, const char* st
     for (;;) {
         skip_blanks(s);
         if (s.position >= s.length) return;
-        char c = s.text[s.position];
+        char c = word_form(s, s.position);
         if (is_letter(c))
             scan_word(run, tables, s);
         else if (c != '&' && s.line_numbers_follow)

@@ -19,4 +19,4 @@ void collect_references(run_state& run, reference_tables& tables, const char* st
 
 // ON ERROR GOTO 0 switches error trapping off: its 0 names no line, and the
 // interpreter does not report it. The use is one of the line in line_buffer.
-bool switches_trapping_off(const line_number_use& use);
+bool switches_trapping_off(const run_state& run, const line_number_use& use);

@@ -51,24 +51,24 @@ const char* const CLOSING_NOTE[] = {
     "",
 };
 
-void print_heading(reference_tables& tables, const report_heading& heading) {
-    print_guarded(NEW_SHEET, PLACE_PAGE_HEADING);
-    std::string program = "PROGRAM : " + state.input_file_spec;
+void print_heading(const run_state& run, reference_tables& tables, const report_heading& heading) {
+    print_guarded(run, NEW_SHEET, PLACE_PAGE_HEADING);
+    std::string program = "PROGRAM : " + run.input_file_spec;
     if (clock_has_time()) program += std::string(75, ' ') + clock_date() + " @ " + clock_time_of_day();
-    print_guarded(program, PLACE_PAGE_HEADING);
-    print_guarded("", PLACE_PAGE_HEADING);
-    print_guarded(heading.title, PLACE_PAGE_HEADING);
-    print_guarded("", PLACE_PAGE_HEADING);
-    print_guarded(heading.first_column_line, PLACE_PAGE_HEADING);
-    print_guarded(heading.column_line, PLACE_PAGE_HEADING);
+    print_guarded(run, program, PLACE_PAGE_HEADING);
+    print_guarded(run, "", PLACE_PAGE_HEADING);
+    print_guarded(run, heading.title, PLACE_PAGE_HEADING);
+    print_guarded(run, "", PLACE_PAGE_HEADING);
+    print_guarded(run, heading.first_column_line, PLACE_PAGE_HEADING);
+    print_guarded(run, heading.column_line, PLACE_PAGE_HEADING);
     tables.page_line_count = HEADING_LINES;
 }
 
-void print_page_heading(reference_tables& tables) {
-    if (state.run_mode == 2) {
-        print_line_number_heading(tables);
+void print_page_heading(const run_state& run, reference_tables& tables) {
+    if (run.run_mode == 2) {
+        print_line_number_heading(run, tables);
     } else {
-        print_name_heading(tables);
+        print_name_heading(run, tables);
     }
 }
 
@@ -98,14 +98,14 @@ const line_digits& digits_of_line(long number) {
 // The rows of references, refs_per_row to a row at columns 20, 28, ...; the
 // first row goes behind what the line holds already. A row is built in place
 // over blanks: a report prints millions of these numbers.
-void print_references(reference_tables& tables, std::string_view first) {
+void print_references(const run_state& run, reference_tables& tables, std::string_view first) {
     const reference_buffer& buffer = tables.buffer;
     char row[ROW_CAPACITY];
     size_t length = first.copy(row, ROW_CAPACITY);
     long k = 0;
     do {
         std::memset(row + length, ' ', ROW_CAPACITY - length);
-        for (int n = 0; n < state.refs_per_row && k < buffer.count; ++n, ++k) {
+        for (int n = 0; n < run.refs_per_row && k < buffer.count; ++n, ++k) {
             size_t column = static_cast<size_t>(FIRST_REFERENCE_COLUMN - 1 + n * REFERENCE_SPACING);
             if (column + 8 > ROW_CAPACITY) break;
             // A line number in the PRINT form: never negative, so the sign
@@ -115,7 +115,7 @@ void print_references(reference_tables& tables, std::string_view first) {
             std::memcpy(row + column + 1, digits.text, sizeof digits.text);
             length = column + 2 + static_cast<size_t>(digits.length);
         }
-        print_guarded(std::string_view(row, length), PLACE_ENTRY_REFERENCES);
+        print_guarded(run, std::string_view(row, length), PLACE_ENTRY_REFERENCES);
         tables.page_line_count += 2;
         length = 0;
     } while (k < buffer.count);
@@ -123,39 +123,42 @@ void print_references(reference_tables& tables, std::string_view first) {
 
 }  // namespace
 
-void print_line_number_heading(reference_tables& tables) { print_heading(tables, LINE_NUMBER_HEADING); }
-
-void print_name_heading(reference_tables& tables) {
-    print_heading(tables, state.run_mode == 3 ? DATA_NAME_HEADING : RESERVED_WORD_HEADING);
+void print_line_number_heading(const run_state& run, reference_tables& tables) {
+    print_heading(run, tables, LINE_NUMBER_HEADING);
 }
 
-void print_entry(reference_tables& tables, int slot) {
+void print_name_heading(const run_state& run, reference_tables& tables) {
+    print_heading(run, tables, run.run_mode == 3 ? DATA_NAME_HEADING : RESERVED_WORD_HEADING);
+}
+
+void print_entry(run_state& run, reference_tables& tables, int slot) {
     const reference_slot& entry = tables.slots[slot];
-    gather_entry_lines(tables, entry.key, entry.entry_slot);
-    if (tables.page_line_count > state.page_length) print_page_heading(tables);
-    print_guarded("", PLACE_ENTRY_REFERENCES);
-    if (state.run_mode == 2) {
-        print_references(tables, line_number_text(entry.key));
+    gather_entry_lines(run, tables, entry.key, entry.entry_slot);
+    if (tables.page_line_count > run.page_length) print_page_heading(run, tables);
+    print_guarded(run, "", PLACE_ENTRY_REFERENCES);
+    if (run.run_mode == 2) {
+        print_references(run, tables, line_number_text(entry.key));
         return;
     }
-    print_guarded(tables.names[slot], PLACE_ENTRY_NAME);
+    print_guarded(run, tables.names[slot], PLACE_ENTRY_NAME);
     tables.page_line_count += 1;
-    print_references(tables, "");
+    print_references(run, tables, "");
 }
 
-void for_each_report_entry(const reference_tables& tables, const std::function<void(int slot)>& take) {
+void for_each_report_entry(const run_state& run, const reference_tables& tables,
+                           const std::function<void(int slot)>& take) {
     for (int slot = 1; slot <= tables.slots_used; ++slot)
-        if (state.run_mode == 2 ? tables.slots[slot].key != EMPTY_KEY : tables.names[slot][0] != '\0')
+        if (run.run_mode == 2 ? tables.slots[slot].key != EMPTY_KEY : tables.names[slot][0] != '\0')
             take(slot);
 }
 
-void print_line_number_report(reference_tables& tables) {
-    print_line_number_heading(tables);
-    for_each_report_entry(tables, [&tables](int slot) { print_entry(tables, slot); });
-    for (const char* line : CLOSING_NOTE) print_guarded(line, PLACE_CLOSING_NOTE);
+void print_line_number_report(run_state& run, reference_tables& tables) {
+    print_line_number_heading(run, tables);
+    for_each_report_entry(run, tables, [&](int slot) { print_entry(run, tables, slot); });
+    for (const char* line : CLOSING_NOTE) print_guarded(run, line, PLACE_CLOSING_NOTE);
 }
 
-void print_name_report(reference_tables& tables) {
-    print_name_heading(tables);
-    for_each_report_entry(tables, [&tables](int slot) { print_entry(tables, slot); });
+void print_name_report(run_state& run, reference_tables& tables) {
+    print_name_heading(run, tables);
+    for_each_report_entry(run, tables, [&](int slot) { print_entry(run, tables, slot); });
 }

@@ -36,9 +36,9 @@ struct sort_screen {
     int col;
 };
 
-sort_screen start_table_sort(const char* what) {
+sort_screen start_table_sort(const run_state& run, const char* what) {
     screen_print_line(std::string("START - ") + what + " TABLE SORT : " + clock_time_of_day());
-    alarm();
+    alarm(run);
     sort_screen saved{screen.row, screen.col};
     screen_locate(25, 1);
     screen_show_cursor(false);
@@ -71,20 +71,20 @@ void exchange_entries(reference_tables& tables, long a, long b) {
 
 }  // namespace
 
-void sort_line_number_table(reference_tables& tables) {
-    sort_screen saved = start_table_sort("LINE NUMBER");
+void sort_line_number_table(const run_state& run, reference_tables& tables) {
+    sort_screen saved = start_table_sort(run, "LINE NUMBER");
     shell_sort(
         tables.slots_used, [&tables](long a, long b) { return tables.slots[b].key >= tables.slots[a].key; },
         [&tables](long a, long b) { exchange_entries(tables, a, b); }, flicker_sorting_mark);
     end_table_sort(saved);
     screen_newline();
     screen_print_line("FINISH- LINE NUMBER TABLE SORT : " + clock_time_of_day());
-    alarm();
+    alarm(run);
     screen_newline();
 }
 
-void sort_data_name_table(reference_tables& tables) {
-    sort_screen saved = start_table_sort("DATA NAME");
+void sort_data_name_table(const run_state& run, reference_tables& tables) {
+    sort_screen saved = start_table_sort(run, "DATA NAME");
     shell_sort(
         tables.slots_used,
         [&tables](long a, long b) { return std::strcmp(tables.names[b], tables.names[a]) >= 0; },
@@ -98,7 +98,7 @@ void sort_data_name_table(reference_tables& tables) {
         flicker_sorting_mark);
     end_table_sort(saved);
     screen_print_line("FINISH- DATA NAME TABLE SORT : " + clock_time_of_day());
-    alarm();
+    alarm(run);
 }
 
 void sort_line_keys(int16_t* lines, long count) {

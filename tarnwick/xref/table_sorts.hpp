@@ -6,6 +6,9 @@
 
 #include "xref/reference_table.hpp"
 
-void sort_line_number_table(reference_tables& tables);
-void sort_data_name_table(reference_tables& tables);
+struct run_state;
+
+// The alarm of the run sounds at the START and FINISH lines.
+void sort_line_number_table(const run_state& run, reference_tables& tables);
+void sort_data_name_table(const run_state& run, reference_tables& tables);
 void sort_line_keys(int16_t* lines, long count);

@@ -66,19 +66,19 @@ inline compress_run run_compress_file(const std::string& tempfile,
     std::string frames;
     console_open_memory(&frames);
     keyboard_open_memory(options.keys);
-    reset_run_state();
+    run_state run{};
     screen_reset();
-    state.menu_option = 5;
-    state.run_mode = 2;
-    state.remove_unreferenced = options.remove_unreferenced;
-    state.listing_wanted = options.listing_wanted;
+    run.menu_option = 5;
+    run.run_mode = 2;
+    run.remove_unreferenced = options.remove_unreferenced;
+    run.listing_wanted = options.listing_wanted;
     auto tables = std::make_unique<reference_tables>();
     prepare_reference_tables(*tables, 2);
     std::vector<int16_t> keys;
     for (long n : referenced) keys.push_back(static_cast<int16_t>(n - 32767));
     compress_run result;
     try {
-        compress_pass(*tables, keys);
+        compress_pass(run, *tables, keys);
     } catch (const run_end& end) {
         result.ending = end.kind;
     }

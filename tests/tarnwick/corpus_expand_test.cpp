@@ -24,8 +24,8 @@ struct expanded_program {
     std::string expanded;
 };
 
-// Expands the whole corpus once, in-process (the shell's state is global, so
-// one program after the other).
+// Expands the whole corpus once, in-process (the screen, the files and the
+// passes' buffers are the process's own, so one program after the other).
 const std::vector<expanded_program>& expanded_corpus() {
     static std::vector<expanded_program> programs = [] {
         std::vector<expanded_program> all;

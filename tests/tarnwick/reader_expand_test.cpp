@@ -219,10 +219,11 @@ TEST(ReaderExpand, ProgressOverwritesTheNumberShownBefore) {
     console_open_memory(nullptr);
     screen_locate(25, 1);
     screen_print("PROCESSING LINE NUMBER =             ");
+    run_state run{};
     for (std::string digits : {"12345", "10"}) {
-        std::memcpy(state.line_digits, digits.data(), digits.size());
-        state.line_digits_length = static_cast<int>(digits.size());
-        show_progress();
+        std::memcpy(run.line_digits, digits.data(), digits.size());
+        run.line_digits_length = static_cast<int>(digits.size());
+        show_progress(run);
     }
     EXPECT_EQ(screen_row_text(25), "PROCESSING LINE NUMBER =    10345");
     EXPECT_FALSE(screen.cursor_visible);

@@ -107,11 +107,11 @@ TEST(XrefCollect, LinenosXrfHoldsOneRecordPerEntryAndLineInOrder) {
     session.collect({{10, {"GOTO 100", "GOSUB 40000:GOTO 100"}},
                      {20, {"GOTO 100"}},
                      {32767, {"ON X GOTO 10,20"}}});
-    EXPECT_EQ(state.records_written, 5);
+    EXPECT_EQ(session.run.records_written, 5);
     EXPECT_EQ(session.xrf(), xrf_record(line_key(100), 10) + xrf_record(line_key(40000), 10) +
                                  xrf_record(line_key(100), 20) + xrf_record(line_key(10), 32767) +
                                  xrf_record(line_key(20), 32767));
-    reference_record third = read_reference_record(3);
+    reference_record third = read_reference_record(session.run, 3);
     EXPECT_EQ(third.key, line_key(100));
     EXPECT_EQ(third.line_key, line_key(20));
 }
@@ -139,7 +139,7 @@ TEST(XrefCollect, The501stEntryEndsTheRunWithError6) {
         EXPECT_EQ(session.collect({{501, {option == 2 ? "GOTO 100" : "N0=N1"}}}), -1);
         EXPECT_EQ(session.collect({{502, {option == 2 ? "GOTO 3" : "NEW.NAME=1"}}}),
                   END_AT_EXIT_PROMPT);
-        EXPECT_EQ(state.logic_error_code, 6);
+        EXPECT_EQ(session.run.logic_error_code, 6);
         EXPECT_EQ(screen_row_text(4), "LINE NUMBER TABLE IS FULL, TOO MANY LOGIC BRANCH REFERENCES");
     }
 }

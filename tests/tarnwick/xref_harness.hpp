@@ -1,6 +1,7 @@
-// Driving the cross-referencer in-process: a run state as the menu leaves it,
-// LINENOS.XRF and the printer file in a temporary directory, the statements of
-// each line handed to collect_references as the statement scanner hands them on.
+// Driving the cross-referencer in-process: a run state of its own, as the menu
+// leaves it, LINENOS.XRF and the printer file in a temporary directory, the
+// statements of each line handed to collect_references as the statement scanner
+// hands them on.
 #pragma once
 
 #include <memory>
@@ -32,28 +33,28 @@ struct xref_session {
     std::string frames;
     std::unique_ptr<reference_tables> owned_tables = std::make_unique<reference_tables>();
     reference_tables& tables = *owned_tables;
+    run_state run{};
 
     // A run of the given option up to the end of the reading pass, with the
     // date and time fixed at 03-04-2024 @ 05:06:07.
     explicit xref_session(int option, const std::string& keys = "") {
-        reset_run_state();
         screen_reset();
         drives_reset(dir.path);
         printer_use_path(dir.file("LPT1.PRN"));
         console_open_memory(&frames);
         keyboard_open_memory(keys);
         clock_fix(2024, 3, 4, 5, 6, 7);
-        state.menu_option = option;
-        state.run_mode = option == 5 ? 2 : option;
-        state.input_file_spec = "PROG.BAS";
-        state.activity_text = "CREATING LINE NUMBER FILE";
-        state.printer_prepared = true;
+        run.menu_option = option;
+        run.run_mode = option == 5 ? 2 : option;
+        run.input_file_spec = "PROG.BAS";
+        run.activity_text = "CREATING LINE NUMBER FILE";
+        run.printer_prepared = true;
         printer_set_width(CONDENSED_WIDTH);
-        prepare_reference_tables(tables, state.run_mode);
-        if (option != 5) open_reference_file();
+        prepare_reference_tables(tables, run.run_mode);
+        if (option != 5) open_reference_file(run);
     }
     ~xref_session() {
-        close_reference_file();
+        close_reference_file(run);
         file_close_all();
         printer_close();
         clock_follow_host();
@@ -64,20 +65,20 @@ struct xref_session {
         return ending([&] {
             for (const auto& line : lines)
                 for (const auto& statement : line.statements)
-                    collect_references(state, tables, statement.data(), static_cast<int>(statement.size()),
-                                       line_key(line.number));
+                    collect_references(run, tables, statement.data(),
+                                       static_cast<int>(statement.size()), line_key(line.number));
         });
     }
 
     // The run summary's sort and report for the run mode.
     int report() {
         return ending([this] {
-            if (state.run_mode == 2) {
-                sort_line_number_table(tables);
-                print_line_number_report(tables);
+            if (run.run_mode == 2) {
+                sort_line_number_table(run, tables);
+                print_line_number_report(run, tables);
             } else {
-                if (state.run_mode == 3) sort_data_name_table(tables);
-                print_name_report(tables);
+                if (run.run_mode == 3) sort_data_name_table(run, tables);
+                print_name_report(run, tables);
             }
         });
     }
@@ -97,7 +98,7 @@ struct xref_session {
         return read_file(dir.file("LPT1.PRN"));
     }
     std::string xrf() {
-        flush_reference_records();
+        flush_reference_records(run);
         return read_file(dir.file("LINENOS.XRF"));
     }
 
@@ -106,9 +107,9 @@ struct xref_session {
         std::vector<std::pair<std::string, long>> found;
         for (int slot = 1; slot <= tables.slots_used; ++slot) {
             const reference_slot& s = tables.slots[slot];
-            if (state.run_mode == 2 && s.key != EMPTY_KEY)
+            if (run.run_mode == 2 && s.key != EMPTY_KEY)
                 found.emplace_back(std::to_string(s.key + 32767), s.ref_count);
-            if (state.run_mode != 2 && tables.names[slot][0] != '\0')
+            if (run.run_mode != 2 && tables.names[slot][0] != '\0')
                 found.emplace_back(tables.names[slot], s.ref_count);
         }
         return found;

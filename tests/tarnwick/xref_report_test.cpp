@@ -159,9 +159,9 @@ TEST(XrefReport, ANameOf255CharactersIsBrokenAtTheLineWidth) {
 TEST(XrefReport, AFailingPrinterInAnEntryIsReportedNotLost) {
     xref_session session(2, "\x1b");
     session.collect({{10, {"GOTO 20"}}});
-    sort_line_number_table(session.tables);
-    print_line_number_heading(session.tables);
-    finish_printing();
+    sort_line_number_table(session.run, session.tables);
+    print_line_number_heading(session.run, session.tables);
+    finish_printing(session.run);
     std::string heading = read_file(session.dir.file("LPT1.PRN"));
     // The empty line before the entry fits, its row does not; the printer
     // sends both when the report is done, and the row it cut is taken back.
@@ -172,8 +172,8 @@ TEST(XrefReport, AFailingPrinterInAnEntryIsReportedNotLost) {
     limit.rlim_cur = heading.size() + 2;
     setrlimit(RLIMIT_FSIZE, &limit);
     int how = session.ending([&session] {
-        print_entry(session.tables, 1);
-        finish_printing();
+        print_entry(session.run, session.tables, 1);
+        finish_printing(session.run);
     });
     setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_EQ(how, END_AT_EXIT_PROMPT);
