@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstdint>
 #include <string_view>
 #include <unordered_set>
 
@@ -84,6 +85,9 @@ constexpr std::string_view OTHER_MACHINES_ONLY[] = {"NOISE", "TERM"};
 struct spellable_keywords {
     std::unordered_set<std::string_view> words;
     size_t longest = 0;
+    // The fewest letters a word has before its $ or bracket: a name with
+    // fewer spells none, whatever follows it.
+    size_t fewest_letters = SIZE_MAX;
     // The first two characters of every word: most names begin as no keyword
     // does and need no look-up.
     std::bitset<1 << 16> beginnings;
@@ -104,6 +108,7 @@ const spellable_keywords& spellable() {
                 continue;
             k.words.insert(word);
             k.longest = std::max(k.longest, word.size());
+            k.fewest_letters = std::min(k.fewest_letters, word.size() - (word.back() == '$' || word.back() == '('));
             k.beginnings.set(beginning(word[0], word[1]));
         }
         return k;
@@ -135,6 +140,7 @@ bool reads_as_keyword(std::string_view name, char next) {
     std::string_view word = name.substr(0, letters);
     // FN and USR are read wherever they begin a name (FNA, USR0).
     if (word.substr(0, 2) == "FN" || word.substr(0, 3) == "USR") return true;
+    if (letters < spellable().fewest_letters) return false;
     if (is_spellable_keyword(word)) return true;
     if (letters < name.size() && name[letters] == '$' && is_spellable_keyword(word, '$')) return true;
     return letters == name.size() && next == '(' && is_spellable_keyword(word, '(');
