@@ -350,17 +350,19 @@ void record_word(run_state& run, reference_tables& tables, const statement_scan&
     enter_reference(run, tables, s, slot, static_cast<int16_t>(slot - LINE_KEY_OFFSET));
 }
 
-// The letters the keywords begin with: most words are passed at once.
-constexpr byte_set LINE_NUMBER_KEYWORD_LETTERS = [] {
-    byte_set letters{};
-    for (std::string_view k : LINE_NUMBER_KEYWORDS) letters[static_cast<unsigned char>(k[0])] = true;
-    return letters;
+// The lengths of the keywords that begin with each letter, one bit a length:
+// most words are passed at once.
+constexpr std::array<unsigned, 256> LINE_NUMBER_KEYWORD_LENGTHS = [] {
+    std::array<unsigned, 256> lengths{};
+    for (std::string_view k : LINE_NUMBER_KEYWORDS) lengths[static_cast<unsigned char>(k[0])] |= 1u << k.size();
+    return lengths;
 }();
 
 // The keyword as the table holds it (so that it outlives the statement), or
 // an empty view when the word is none of them.
 std::string_view line_number_keyword(std::string_view word) {
-    if (!LINE_NUMBER_KEYWORD_LETTERS[static_cast<unsigned char>(word[0])]) return {};
+    if (word.size() >= 32 || !(LINE_NUMBER_KEYWORD_LENGTHS[static_cast<unsigned char>(word[0])] & 1u << word.size()))
+        return {};
     for (std::string_view k : LINE_NUMBER_KEYWORDS)
         if (word[0] == k[0] && word == k) return k;
     return {};
@@ -368,21 +370,29 @@ std::string_view line_number_keyword(std::string_view word) {
 
 // The line numbers at the scan position, where a keyword has made numbers line
 // numbers: as many as follow (GOTO 65530 gives two), a point between them
-// skipped as the tokenizer skips it.
+// skipped as the tokenizer skips it, and the list they begin (ON X GOTO
+// 10,20,30): a comma makes the digits after it a number, as it does where
+// blanks are skipped.
 void scan_line_numbers(run_state& run, reference_tables& tables, statement_scan& s) {
     while (s.position < s.length) {
-        if (is_digit(s.raw[s.position])) {
+        const char c = s.raw[s.position];
+        if (is_digit(c)) {
             long number;
             int start = s.position;
             s.position = read_line_number(s, start, number);
             record_line_number(run, tables, s, number, start, s.after_erl);
-        } else if (s.raw[s.position] == '.') {
+        } else if (c == '.') {
             ++s.position;
+        } else if (c == ',') {
+            s.numbers_follow = true;
+            s.unclassified = {};
+            ++s.position;
+            continue;
         } else {
             break;
         }
+        s.number_end = s.position;
     }
-    s.number_end = s.position;
 }
 
 // A number where no keyword asked for a line number: skipped, but a line named
@@ -455,11 +465,18 @@ void scan_word(run_state& run, reference_tables& tables, statement_scan& s) {
         record_word(run, tables, s, word, match.row);
 }
 
-// Whether the text holds a digit: a line number has digits, so a statement
-// without one names no line.
+// Whether the text holds a digit outside its literals: a line number has
+// digits, so a statement without one names no line. A literal is passed at
+// once, to its closing quote.
+constexpr byte_set DIGITS_AND_QUOTE = make_byte_set("0123456789\"");
 bool holds_digit(const char* text, int length) {
-    for (int p = 0; p < length; ++p)
-        if (is_digit(text[p])) return true;
+    for (int p = 0; p < length; ++p) {
+        if (!DIGITS_AND_QUOTE[static_cast<unsigned char>(text[p])]) continue;
+        if (text[p] != '"') return true;
+        const void* close = std::memchr(text + p + 1, '"', static_cast<size_t>(length - p - 1));
+        if (!close) return false;
+        p = static_cast<int>(static_cast<const char*>(close) - text);
+    }
     return false;
 }
 
