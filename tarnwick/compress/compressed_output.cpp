@@ -14,6 +14,7 @@ namespace {
 
 constexpr int OUTPUT_LINE_LIMIT = 255;
 const char COMPRESSED_PROGRAM[] = "COMPRESSED PROGRAM";
+const char LINE_END[] = "\r\n";
 
 struct compressed_output {
     char line[OUTPUT_LINE_LIMIT];
@@ -54,8 +55,13 @@ void place_text(run_state& run, const char* digits, int digits_length, const cha
 
 void write_output_line(run_state& run) {
     if (out.output_length == 0) return;
+    const int needed = out.output_length + 2;
+    if (out.block.length + needed > OUTPUT_BLOCK_SIZE) flush_compressed_program(run);
+    std::memcpy(out.block.bytes + out.block.length, out.line,
+                static_cast<size_t>(out.output_length));
+    std::memcpy(out.block.bytes + out.block.length + out.output_length, LINE_END, 2);
+    out.block.length += needed;
     std::string_view printed(out.line, static_cast<size_t>(out.output_length));
-    add_output_line(run, out.block, printed, COMPRESSED_PROGRAM);
     out.output_length = 0;
     if (!run.listing_wanted) return;
     flush_compressed_program(run);

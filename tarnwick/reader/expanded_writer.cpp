@@ -15,6 +15,7 @@
 namespace {
 
 const char EXPANDED_PROGRAM[] = "EXPANDED PROGRAM";
+const char LINE_END[] = "\r\n";
 
 output_block block;
 
@@ -50,9 +51,12 @@ void list_statement(const run_state& run) {
 }
 
 void write_statement(run_state& run) {
-    add_output_line(run, block,
-                    std::string_view(run.statement_text, static_cast<size_t>(run.statement_length)),
-                    EXPANDED_PROGRAM);
+    const int needed = run.statement_length + 2;
+    if (block.length + needed > OUTPUT_BLOCK_SIZE) flush_expanded_program(run);
+    std::memcpy(block.bytes + block.length, run.statement_text,
+                static_cast<size_t>(run.statement_length));
+    std::memcpy(block.bytes + block.length + run.statement_length, LINE_END, 2);
+    block.length += needed;
 }
 
 void flush_expanded_program(run_state& run) { flush_output_block(run, block, EXPANDED_PROGRAM); }

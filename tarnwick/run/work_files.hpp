@@ -2,9 +2,6 @@
 // TEMPCOMP.BAS for the compress pass) as file 2, and LINENOS.XRF as file 3.
 #pragma once
 
-#include <cstring>
-#include <string_view>
-
 struct run_state;
 
 inline const char XREF_FILE_NAME[] = "LINENOS.XRF";
@@ -29,14 +26,3 @@ struct output_block {
 // the block is written again; Esc ends the run with the block given up, so
 // that the flush on the way out does not ask again.
 void flush_output_block(run_state& run, output_block& block, const char* what);
-
-// Adds the line and its CR LF to the block, which is written first when they
-// would not fit.
-inline void add_output_line(run_state& run, output_block& block, std::string_view line,
-                            const char* what) {
-    const int needed = static_cast<int>(line.size()) + 2;
-    if (block.length + needed > OUTPUT_BLOCK_SIZE) flush_output_block(run, block, what);
-    std::memcpy(block.bytes + block.length, line.data(), line.size());
-    std::memcpy(block.bytes + block.length + line.size(), "\r\n", 2);
-    block.length += needed;
-}
