@@ -108,7 +108,8 @@ const spellable_keywords& spellable() {
                 continue;
             k.words.insert(word);
             k.longest = std::max(k.longest, word.size());
-            k.fewest_letters = std::min(k.fewest_letters, word.size() - (word.back() == '$' || word.back() == '('));
+            const bool sign_behind = word.back() == '$' || word.back() == '(';
+            k.fewest_letters = std::min(k.fewest_letters, word.size() - (sign_behind ? 1 : 0));
             k.beginnings.set(beginning(word[0], word[1]));
         }
         return k;

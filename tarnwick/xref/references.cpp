@@ -237,7 +237,7 @@ int number_end(const statement_scan& s, int p) {
 // One line number from p, as the tokenizer reads it: digits, blanks between
 // them allowed (GOTO 1 00 is GOTO 100). Returns the position after the last
 // digit.
-int read_line_number(const statement_scan& s, int p, long& number) {
+inline int read_line_number(const statement_scan& s, int p, long& number) {
     const char* raw = s.raw;
     const int n = s.length;
     long value = 0;
@@ -278,7 +278,7 @@ void copy_name(char* name, std::string_view word) {
 }
 
 // The slot of a referenced line number: its entry, or the next free slot.
-int line_number_slot(run_state& run, reference_tables& tables, int16_t key) {
+inline int line_number_slot(run_state& run, reference_tables& tables, int16_t key) {
     int16_t& known = tables.slot_of_key[key + 32768];
     if (known != 0) return known;
     int slot = tables.slots[1].key == EMPTY_KEY ? 1 : tables.slots_used + 1;
@@ -303,7 +303,8 @@ int data_name_slot(run_state& run, reference_tables& tables, std::string_view wo
 
 // Counts the statement's line as one more referencing the entry in the slot
 // and writes its record, once per line.
-void enter_reference(run_state& run, reference_tables& tables, const statement_scan& s, int slot, int16_t key) {
+inline void enter_reference(run_state& run, reference_tables& tables, const statement_scan& s, int slot,
+                            int16_t key) {
     reference_slot& entry = tables.slots[slot];
     entry.key = key;
     entry.entry_slot = static_cast<int16_t>(slot);
@@ -323,8 +324,8 @@ void note_line_number(const run_state& run, line_number_list& noted, int start, 
 }
 
 // The line number the statement holds from start to the scan position.
-void record_line_number(run_state& run, reference_tables& tables, const statement_scan& s, long number,
-                        int start, bool by_erl) {
+inline void record_line_number(run_state& run, reference_tables& tables, const statement_scan& s,
+                               long number, int start, bool by_erl) {
     if (run.run_mode != 2) return;
     if (run.menu_option == RENUMBER_OPTION || run.menu_option == HTML_OPTION)
         note_line_number(run, tables.line_numbers, start, s.position, number, by_erl ? "ERL" : s.keyword);
@@ -354,15 +355,16 @@ void record_word(run_state& run, reference_tables& tables, const statement_scan&
 // most words are passed at once.
 constexpr std::array<unsigned, 256> LINE_NUMBER_KEYWORD_LENGTHS = [] {
     std::array<unsigned, 256> lengths{};
-    for (std::string_view k : LINE_NUMBER_KEYWORDS) lengths[static_cast<unsigned char>(k[0])] |= 1u << k.size();
+    for (std::string_view k : LINE_NUMBER_KEYWORDS)
+        lengths[static_cast<unsigned char>(k[0])] |= 1u << k.size();
     return lengths;
 }();
 
 // The keyword as the table holds it (so that it outlives the statement), or
 // an empty view when the word is none of them.
 std::string_view line_number_keyword(std::string_view word) {
-    if (word.size() >= 32 || !(LINE_NUMBER_KEYWORD_LENGTHS[static_cast<unsigned char>(word[0])] & 1u << word.size()))
-        return {};
+    const unsigned lengths = LINE_NUMBER_KEYWORD_LENGTHS[static_cast<unsigned char>(word[0])];
+    if (word.size() >= 32 || !(lengths & 1u << word.size())) return {};
     for (std::string_view k : LINE_NUMBER_KEYWORDS)
         if (word[0] == k[0] && word == k) return k;
     return {};
