@@ -75,13 +75,15 @@ goals=(
     "morvale-structured morvale-big probe-5u-big 3"
 )
 
-# tarnwick from the menu with keys on a pipe; the printer file is emptied
-# first, as it is appended to.
-keys() { rm -f LPT1.PRN; printf "$1" | "$build/tarnwick"; }
+# tarnwick from the menu with keys on a pipe.
+keys() { printf "$1" | "$build/tarnwick"; }
 
-# Microseconds of one run of a command.
+# Microseconds of one run of a command. The printer file, which a run appends
+# to, is removed first, outside the time: a process of its own, rm costs about
+# a millisecond, which is no part of the command measured.
 wall_time() {
     local start end
+    rm -f LPT1.PRN
     start=$(date +%s%N)
     eval "${run_of[$1]}" >/dev/null 2>&1 </dev/null || true
     end=$(date +%s%N)
