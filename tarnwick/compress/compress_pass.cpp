@@ -94,6 +94,7 @@ void compress_line(run_state& run, const reference_tables& tables) {
     if (p > run.content_end) input_program_error(run, 2);
     char* text = run.line_buffer + p;
     int length = run.content_end - p + 1;
+    text[length] = '\0';  // the end the treatment's scans stop at; the buffer has room behind
     treatment t = choose_treatment(text, length, is_referenced);
     if (t == TREAT_DROP) return;
     bool may_join = false, flush_after = true;

@@ -19,8 +19,10 @@ const treatment TREATMENTS[][2] = {
 };
 
 // What a byte is to the compressor: the bytes of CLASS_OTHER (numbers and
-// signs) start no word.
+// signs) start no word. The NUL behind the text ends every run the scan passes
+// over, with no test of the length in its loops.
 enum char_class : unsigned char {
+    CLASS_END,
     CLASS_OTHER,
     CLASS_LETTER,
     CLASS_QUOTE,
@@ -31,6 +33,8 @@ enum char_class : unsigned char {
 
 constexpr std::array<char_class, 256> CLASSES = [] {
     std::array<char_class, 256> classes{};
+    classes.fill(CLASS_OTHER);
+    classes[0] = CLASS_END;
     for (int c = 'A'; c <= 'Z'; ++c)
         classes[static_cast<size_t>(c)] = classes[static_cast<size_t>(c + 32)] = CLASS_LETTER;
     classes['"'] = CLASS_QUOTE;
@@ -58,8 +62,8 @@ bool spells(const char* text, int from, int to, std::string_view keyword) {
     return true;
 }
 
-int name_end(const char* text, int from, int length) {
-    while (from < length && is_name_char(text[from])) ++from;
+int name_end(const char* text, int from) {
+    while (is_name_char(text[from])) ++from;
     return from;
 }
 
@@ -75,7 +79,7 @@ statement_kind kind_of(const char* text, int length) {
     if (first == '\'') return KIND_REMARK;
     if (first != 'R' && first != 'D') return KIND_OTHER;
     // REM or DATA followed by a name character starts a longer name.
-    int end = name_end(text, 0, length);
+    int end = name_end(text, 0);
     if (spells(text, 0, end, "REM")) return KIND_REMARK;
     if (spells(text, 0, end, "DATA")) return KIND_DATA;
     return KIND_OTHER;
@@ -109,7 +113,7 @@ int compress_statement(char* text, int length, bool& flush_after) {
             case CLASS_APOSTROPHE:
                 return cut_remark(text, p);
             case CLASS_LETTER: {
-                int q = name_end(text, p, length);
+                int q = name_end(text, p);
                 // Only the words of two, three and four letters matter.
                 if (q - p == 3 && spells(text, p, q, "REM")) {
                     if (starts_statement) return cut_remark(text, p);
@@ -137,8 +141,11 @@ int compress_statement(char* text, int length, bool& flush_after) {
                 // Numbers and signs, taken at once: no word starts in them, and
                 // the interpreter reads a word right behind a number apart
                 // (100ELSE).
-                while (p < length && CLASSES[static_cast<unsigned char>(text[p])] == CLASS_OTHER)
-                    ++p;
+                while (CLASSES[static_cast<unsigned char>(text[p])] == CLASS_OTHER) ++p;
+                starts_statement = false;
+                break;
+            case CLASS_END:  // a NUL in the text, which the reader never delivers
+                ++p;
                 starts_statement = false;
                 break;
         }

@@ -15,6 +15,7 @@ enum treatment {
     TREAT_COMPRESS,  // compressed; joined onto the line before unless referenced
 };
 
+// Both read the text up to the NUL that must stand behind it, at text[length].
 treatment choose_treatment(const char* text, int length, bool referenced);
 
 // Compresses the statement text in place and returns its new length, 0 when
