@@ -1,6 +1,5 @@
 #include "compress/compress_pass.hpp"
 
-#include <cstring>
 #include <string>
 
 #include "compress/compressed_output.hpp"
@@ -69,15 +68,17 @@ void create_compressed_program(run_state& run) {
 // breaks the order ends the run like the first pass would.
 int take_line_digits(run_state& run) {
     const char* b = run.line_buffer;
+    const int end = run.content_end;
     int s = 1;
-    while (s <= run.content_end && at_most_blank(b[s])) ++s;
+    while (s <= end && at_most_blank(b[s])) ++s;
     int p = s;
     long number = 0;
-    for (; p <= run.content_end && is_digit(b[p]); ++p)
-        if (p - s < MAX_LINE_DIGITS) number = number * 10 + (b[p] - '0');
-    if (p == s || p - s > MAX_LINE_DIGITS) input_program_error(run, 1);
-    if (number > MAX_LINE_NUMBER) input_program_error(run, 1);
-    std::memcpy(run.line_digits, b + s, static_cast<size_t>(p - s));
+    for (; p <= end && is_digit(b[p]); ++p) {
+        if (p - s == MAX_LINE_DIGITS) input_program_error(run, 1);
+        number = number * 10 + (b[p] - '0');
+        run.line_digits[p - s] = b[p];
+    }
+    if (p == s || number > MAX_LINE_NUMBER) input_program_error(run, 1);
     run.line_digits_length = p - s;
     show_progress(run);
     run.current_line_key = static_cast<int16_t>(number - LINE_KEY_OFFSET);

@@ -1,5 +1,6 @@
 #include "compress/treatment.hpp"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -17,19 +18,34 @@ const treatment TREATMENTS[][2] = {
     /* KIND_OTHER  */ {TREAT_COMPRESS, TREAT_COMPRESS},
 };
 
-// Every byte but letters, quotes, the apostrophe, the colon and the blank.
-constexpr byte_set NO_WORD_STARTS = [] {
-    byte_set set = make_byte_set("\"': ", true);
-    for (int c = 'A'; c <= 'Z'; ++c) set[static_cast<size_t>(c)] = set[static_cast<size_t>(c + 32)] = false;
-    return set;
+// What a byte is to the compressor: the bytes of CLASS_OTHER (numbers and
+// signs) start no word.
+enum char_class : unsigned char {
+    CLASS_OTHER,
+    CLASS_LETTER,
+    CLASS_QUOTE,
+    CLASS_APOSTROPHE,
+    CLASS_COLON,
+    CLASS_BLANK,
+};
+
+constexpr std::array<char_class, 256> CLASSES = [] {
+    std::array<char_class, 256> classes{};
+    for (int c = 'A'; c <= 'Z'; ++c)
+        classes[static_cast<size_t>(c)] = classes[static_cast<size_t>(c + 32)] = CLASS_LETTER;
+    classes['"'] = CLASS_QUOTE;
+    classes['\''] = CLASS_APOSTROPHE;
+    classes[':'] = CLASS_COLON;
+    classes[' '] = CLASS_BLANK;
+    return classes;
 }();
 
-constexpr byte_set LETTERS = make_byte_set("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
 constexpr byte_set NAME_CHARACTERS =
     make_byte_set("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.");
 
-bool is_letter(char c) { return LETTERS[static_cast<unsigned char>(c)]; }
-bool is_name_char(char c) { return NAME_CHARACTERS[static_cast<unsigned char>(c)]; }
+bool is_name_char(char c) {
+    return NAME_CHARACTERS[static_cast<unsigned char>(c)];
+}
 char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -47,8 +63,17 @@ int name_end(const char* text, int from, int length) {
     return from;
 }
 
+// The text up to the remark at p, without the blanks before it.
+int cut_remark(const char* text, int p) {
+    while (p > 0 && text[p - 1] == ' ') --p;
+    return p;
+}
+
 statement_kind kind_of(const char* text, int length) {
-    if (length > 0 && text[0] == '\'') return KIND_REMARK;
+    if (length == 0) return KIND_OTHER;
+    const char first = upper(text[0]);
+    if (first == '\'') return KIND_REMARK;
+    if (first != 'R' && first != 'D') return KIND_OTHER;
     // REM or DATA followed by a name character starts a longer name.
     int end = name_end(text, 0, length);
     if (spells(text, 0, end, "REM")) return KIND_REMARK;
@@ -68,50 +93,56 @@ int compress_statement(char* text, int length, bool& flush_after) {
     bool starts_statement = true;  // a word here would start a statement
     int p = 0;
     while (p < length) {
-        char c = text[p];
-        if (c == '"') {
-            const void* close = std::memchr(text + p + 1, '"', static_cast<size_t>(length - p - 1));
-            int q = close ? static_cast<int>(static_cast<const char*>(close) - text) : length;
-            // A literal left open runs to the end of the line: whatever was
-            // joined behind it would become part of it.
-            if (q == length) {
-                flush_after = true;
-                break;
-            }
-            p = q + 1;
-            starts_statement = false;
-        } else if (c == '\'') {
-            cut = p;
-            break;
-        } else if (is_letter(c)) {
-            int q = name_end(text, p, length);
-            if (spells(text, p, q, "REM")) {
-                if (starts_statement) {
-                    cut = p;
-                    break;
+        switch (CLASSES[static_cast<unsigned char>(text[p])]) {
+            case CLASS_QUOTE: {
+                const void* close =
+                    std::memchr(text + p + 1, '"', static_cast<size_t>(length - p - 1));
+                // A literal left open runs to the end of the line: whatever was
+                // joined behind it would become part of it.
+                if (!close) {
+                    flush_after = true;
+                    return cut;
                 }
-                // Where no statement starts it is the original's syntax error,
-                // kept as it is; but it still starts a remark that runs to the
-                // end of the line, and would take in whatever was joined behind.
-                flush_after = true;
+                p = static_cast<int>(static_cast<const char*>(close) - text) + 1;
+                starts_statement = false;
                 break;
             }
-            if (spells(text, p, q, "IF")) flush_after = true;
-            starts_statement = spells(text, p, q, "THEN") || spells(text, p, q, "ELSE");
-            p = q;
-        } else if (c == ':') {
-            starts_statement = true;
-            ++p;
-        } else if (c == ' ') {
-            ++p;
-        } else {
-            // Numbers and signs, taken at once: no word starts in them, and the
-            // interpreter reads a word right behind a number apart (100ELSE).
-            while (p < length && NO_WORD_STARTS[static_cast<unsigned char>(text[p])]) ++p;
-            starts_statement = false;
+            case CLASS_APOSTROPHE:
+                return cut_remark(text, p);
+            case CLASS_LETTER: {
+                int q = name_end(text, p, length);
+                // Only the words of two, three and four letters matter.
+                if (q - p == 3 && spells(text, p, q, "REM")) {
+                    if (starts_statement) return cut_remark(text, p);
+                    // Where no statement starts it is the original's syntax
+                    // error, kept as it is; but it still starts a remark that
+                    // runs to the end of the line, and would take in whatever
+                    // was joined behind.
+                    flush_after = true;
+                    return cut;
+                }
+                if (q - p == 2 && spells(text, p, q, "IF")) flush_after = true;
+                starts_statement =
+                    q - p == 4 && (spells(text, p, q, "THEN") || spells(text, p, q, "ELSE"));
+                p = q;
+                break;
+            }
+            case CLASS_COLON:
+                starts_statement = true;
+                ++p;
+                break;
+            case CLASS_BLANK:
+                ++p;
+                break;
+            case CLASS_OTHER:
+                // Numbers and signs, taken at once: no word starts in them, and
+                // the interpreter reads a word right behind a number apart
+                // (100ELSE).
+                while (p < length && CLASSES[static_cast<unsigned char>(text[p])] == CLASS_OTHER)
+                    ++p;
+                starts_statement = false;
+                break;
         }
     }
-    if (cut < length)
-        while (cut > 0 && text[cut - 1] == ' ') --cut;
     return cut;
 }
