@@ -72,7 +72,7 @@ int take_line_digits(run_state& run) {
     int s = 1;
     while (s <= end && at_most_blank(b[s])) ++s;
     int p = s;
-    long number = 0;
+    int number = 0;  // five digits at most
     for (; p <= end && is_digit(b[p]); ++p) {
         if (p - s == MAX_LINE_DIGITS) input_program_error(run, 1);
         number = number * 10 + (b[p] - '0');

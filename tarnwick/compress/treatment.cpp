@@ -89,7 +89,6 @@ treatment choose_treatment(const char* text, int length, bool referenced) {
 
 int compress_statement(char* text, int length, bool& flush_after) {
     flush_after = false;
-    int cut = length;              // where the remark starts
     bool starts_statement = true;  // a word here would start a statement
     int p = 0;
     while (p < length) {
@@ -101,7 +100,7 @@ int compress_statement(char* text, int length, bool& flush_after) {
                 // joined behind it would become part of it.
                 if (!close) {
                     flush_after = true;
-                    return cut;
+                    return length;
                 }
                 p = static_cast<int>(static_cast<const char*>(close) - text) + 1;
                 starts_statement = false;
@@ -119,7 +118,7 @@ int compress_statement(char* text, int length, bool& flush_after) {
                     // runs to the end of the line, and would take in whatever
                     // was joined behind.
                     flush_after = true;
-                    return cut;
+                    return length;
                 }
                 if (q - p == 2 && spells(text, p, q, "IF")) flush_after = true;
                 starts_statement =
@@ -144,5 +143,5 @@ int compress_statement(char* text, int length, bool& flush_after) {
                 break;
         }
     }
-    return cut;
+    return length;
 }
