@@ -141,7 +141,9 @@ bool reads_as_keyword(std::string_view name, char next) {
     std::string_view word = name.substr(0, letters);
     // FN and USR are read wherever they begin a name (FNA, USR0).
     if (word.substr(0, 2) == "FN" || word.substr(0, 3) == "USR") return true;
-    if (letters < spellable().fewest_letters) return false;
+    // Kept here, where testing it costs no call: most names are too short.
+    static const size_t fewest_letters = spellable().fewest_letters;
+    if (letters < fewest_letters) return false;
     if (is_spellable_keyword(word)) return true;
     if (letters < name.size() && name[letters] == '$' && is_spellable_keyword(word, '$')) return true;
     return letters == name.size() && next == '(' && is_spellable_keyword(word, '(');
