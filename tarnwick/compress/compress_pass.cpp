@@ -73,7 +73,7 @@ int take_line_digits(run_state& run) {
     while (s <= end && at_most_blank(b[s])) ++s;
     int p = s;
     int number = 0;  // five digits at most
-    for (; p <= end && is_digit(b[p]); ++p) {
+    for (; is_digit(b[p]); ++p) {
         if (p - s == MAX_LINE_DIGITS) input_program_error(run, 1);
         number = number * 10 + (b[p] - '0');
         run.line_digits[p - s] = b[p];
@@ -94,7 +94,6 @@ void compress_line(run_state& run, const reference_tables& tables) {
     if (p > run.content_end) input_program_error(run, 2);
     char* text = run.line_buffer + p;
     int length = run.content_end - p + 1;
-    text[length] = '\0';  // the end the treatment's scans stop at; the buffer has room behind
     treatment t = choose_treatment(text, length, is_referenced);
     if (t == TREAT_DROP) return;
     bool may_join = false, flush_after = true;
@@ -114,6 +113,9 @@ void compress_every_line(run_state& run, const reference_tables& tables) {
     while (read_next_program_line(run)) {
         run.content_end = run.raw_length;
         trim_line(run);
+        // Behind the line (the buffer has room): the scans of its number and
+        // of its statement's text stop there.
+        run.line_buffer[run.content_end + 1] = '\0';
         compress_line(run, tables);
     }
     write_output_line(run);
