@@ -33,7 +33,9 @@ const char HELP_TEXT[] =
     "input ended, 130 Ctrl-C; commands 0 done, 1 a program error, 2 a file error.\n";
 const char MORE_TEXT[] = "More: man tarnwick\n";
 
-void show_help(const char* commands_help) { std::cout << HELP_TEXT << "\n" << commands_help << MORE_TEXT; }
+void show_help(const char* commands_help) {
+    std::cout << HELP_TEXT << "\n" << commands_help << MORE_TEXT;
+}
 
 bool starts_with(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;

@@ -5,4 +5,6 @@
 #include "shell/command_line.hpp"
 #include "shell/start_up.hpp"
 
-int main(int argc, char** argv) { return tarnwick_main(argc, argv, {start_up, command_main, COMMANDS_HELP}); }
+int main(int argc, char** argv) {
+    return tarnwick_main(argc, argv, {start_up, command_main, COMMANDS_HELP});
+}
