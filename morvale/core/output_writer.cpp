@@ -8,6 +8,7 @@
 
 #include "core/diagnostics.hpp"
 #include "core/labels.hpp"
+#include "core/text.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 
@@ -204,8 +205,6 @@ char* allocate(run_state& run, size_t n) {
     run.memory_available -= n;
     return new (std::nothrow) char[n];
 }
-
-bool is_name_character(unsigned char c) { return std::isalnum(c) || c == '.'; }
 
 // The word DATA, in any case, not the start of a longer name (DATAX is a variable).
 bool starts_data_word(const char* p) {

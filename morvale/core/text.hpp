@@ -2,6 +2,9 @@
 // A text is at most one source line, so indexes are plain ints; -1 means none.
 #pragma once
 
+#include <cctype>
+#include <cstring>
+
 enum edit_flag {
     EDIT_REMOVE_WHITE = 1,
     EDIT_SKIP_LEADING = 2,
@@ -16,6 +19,9 @@ enum edit_flag {
 inline bool is_white(unsigned char c) { return (c >= 9 && c <= 13) || c == 32; }
 inline bool is_blank_or_control(unsigned char c) { return c >= 1 && c <= 32; }
 inline bool is_control(unsigned char c) { return c <= 31 || c == 127; }
+// A character of a BASIC name, and the type character that may end one.
+inline bool is_name_character(unsigned char c) { return std::isalnum(c) || c == '.'; }
+inline bool is_type_character(char c) { return c && std::strchr("$%!#", c); }
 
 char* edit_text(char* text, int flags);
 int find_outside(const char* text, char c);

@@ -141,14 +141,6 @@ void write_statement(run_state& run, call_writer& writer, std::initializer_list<
     writer.separator = ": ";
 }
 
-bool is_name_character(unsigned char c) {
-    return std::isalnum(c) || c == '.';
-}
-
-bool is_type_character(char c) {
-    return c && std::strchr("$%!#", c);
-}
-
 // Whether the names a and b (of lengths a_length, b_length) may be one
 // variable: the same name, with the same type character or one of them
 // without (N is N% under DEFINT N, S is S$ under DEFSTR S).
@@ -225,7 +217,7 @@ bool reads_an_assigned_parameter(const procedure_record& procedure, const argume
 void pass_arguments_in(run_state& run, call_writer& writer, procedure_record& procedure,
                        const argument_list& arguments) {
     int count = matched_arguments(run, procedure, arguments);
-    bool through_temporary[LINE_CAPACITY] = {};
+    bool through_temporary[PARAMETER_LIMIT] = {};
     char temporaries[PARAMETER_LIMIT][LINE_CAPACITY + TEMPORARY_EXTRA];
     for (int i = 0; i < count && i < parameter_count(procedure); ++i) {
         if (!reads_an_assigned_parameter(procedure, arguments, i)) continue;

@@ -69,7 +69,8 @@ char* split_value(char* value) {
     return value + comma + 1;
 }
 
-bool is_name_character(unsigned char c) {
+// A name with its type character, or &: what an operand may be made of.
+bool is_operand_character(unsigned char c) {
     return std::isalnum(c) || c == '.' || c == '$' || c == '%' || c == '!' || c == '#' || c == '&';
 }
 
@@ -83,7 +84,7 @@ bool is_one_operand(const char* text) {
     if (length == 0) return false;
     if (text[0] == '"') return length > 1 && std::memchr(text + 1, '"', length - 1) == text + length - 1;
     int end = 0;
-    while (end < length && is_name_character(static_cast<unsigned char>(text[end]))) ++end;
+    while (end < length && is_operand_character(static_cast<unsigned char>(text[end]))) ++end;
     if (end == length) return end > 0;
     return end > 0 && text[length - 1] == ')' && match_open_paren(text, length) == end;
 }

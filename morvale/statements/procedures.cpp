@@ -123,7 +123,7 @@ int parameter_count(const procedure_record& procedure) {
 
 void argument_temporary_name(const char* parameter, char* name) {
     size_t length = std::strlen(parameter);
-    size_t base = length > 0 && std::strchr("$%!#", parameter[length - 1]) ? length - 1 : length;
+    size_t base = length > 0 && is_type_character(parameter[length - 1]) ? length - 1 : length;
     std::memcpy(name, parameter, base);
     std::memcpy(name + base, ".ARG", TEMPORARY_EXTRA);
     std::strcpy(name + base + TEMPORARY_EXTRA, parameter + base);
