@@ -22,6 +22,7 @@
 #include "platform/clock.hpp"
 #include "reader_harness.hpp"
 #include "run/errors.hpp"
+#include "tarnwick_harness.hpp"
 
 namespace {
 
@@ -152,12 +153,6 @@ TEST(Commands, AnInputProgramErrorNamesTheLineWhereItWasMet) {
 }
 
 std::string program_bin() { return PROGRAM_BIN; }
-
-// The heading's date and time, which differ from run to run, made alike.
-std::string without_clock(const std::string& printed) {
-    static const std::regex clock("[0-9][0-9]-[0-9][0-9]-[0-9]{4} @ [0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
-    return std::regex_replace(printed, clock, "DATE @ TIME");
-}
 
 TEST(Commands, TheCommandLineAsAUserRunsIt) {
     temp_dir dir;

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <regex>
 #include <thread>
 
 #include "process.hpp"
+#include "tarnwick_harness.hpp"
 
 namespace {
 
@@ -19,12 +19,6 @@ std::string big_program(char letter) {
         program += std::to_string(n * 10) + " PRINT \"" + letter + "\";" + std::to_string(n) +
                    ":PRINT \"" + std::string(120, letter) + "\":GOTO 10\r\n";
     return program;
-}
-
-std::string without_clock(const std::string& printed) {
-    static const std::regex clock(
-        "[0-9][0-9]-[0-9][0-9]-[0-9]{4} @ [0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
-    return std::regex_replace(printed, clock, "DATE @ TIME");
 }
 
 struct shared_run {

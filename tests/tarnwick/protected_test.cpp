@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "corpus.hpp"
 #include "platform/clock.hpp"
 #include "reader/detokenizer.hpp"
 #include "reader_harness.hpp"
+#include "tarnwick_harness.hpp"
 #include "tokenized_reading.hpp"
 
 namespace {
@@ -133,7 +133,6 @@ TEST(Protected, InterpreterSavedProgramsGiveTheSameFilesInEveryOption) {
 // The commands run the same reader: each gives the same output for a protected
 // program as for its plain save (the reports' date and time made alike).
 TEST(Protected, CommandsGiveTheSameOutputAsForThePlainSave) {
-    static const std::regex clock("[0-9][0-9]-[0-9][0-9]-[0-9]{4} @ [0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
     const std::vector<std::vector<std::string>> commands = {
         {"expand"}, {"lines"}, {"names"}, {"words"}, {"compress"}, {"compress", "--remove-unreferenced"}, {"html"}};
     for (const char* name : {"HELLO.BAS", "BAGELS.BAS"}) {
@@ -147,7 +146,7 @@ TEST(Protected, CommandsGiveTheSameOutputAsForThePlainSave) {
                 for (const char* a : {"-o", "OUT", "P.BAS"}) args.push_back(a);
                 run_result r = run_tarnwick("", dir.path, args);
                 EXPECT_EQ(r.status, 0) << name << " " << words[0] << " " << r.err;
-                outputs[form] = std::regex_replace(read_file(dir.file("OUT")), clock, "DATE @ TIME");
+                outputs[form] = without_clock(read_file(dir.file("OUT")));
             }
             EXPECT_FALSE(outputs[0].empty()) << name << " " << words[0];
             EXPECT_EQ(outputs[1], outputs[0]) << name << " " << words[0];

@@ -2,6 +2,7 @@
 // run of the shell inside the test process.
 #pragma once
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,14 @@ inline int frames_with(const std::vector<frame>& frames, const std::string& text
     int count = 0;
     for (const auto& f : frames) count += frame_has(f, text);
     return count;
+}
+
+// A report's heading with its date and time, which differ from run to run,
+// made alike.
+inline std::string without_clock(const std::string& printed) {
+    static const std::regex clock(
+        "[0-9][0-9]-[0-9][0-9]-[0-9]{4} @ [0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
+    return std::regex_replace(printed, clock, "DATE @ TIME");
 }
 
 // A run of the built program with keys on a pipe in directory dir.
