@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "interpreter_tokens.hpp"
 #include "process.hpp"
 #include "tokenized_reading.hpp"
 
@@ -109,10 +110,7 @@ TEST(TokenTables, NamesThatReadAsKeywordsAreTheInterpretersOnes) {
     std::string typed;
     for (size_t i = 0; i < candidates.size(); ++i)
         typed += std::to_string(10 + i) + " " + candidates[i].first + candidates[i].second + "X\r\n";
-    temp_dir dir;
-    write_file(dir.file("NAMES.BAS"), typed);
-    run_program(pcbasic_program(), {"--convert=B", "NAMES.BAS", "NAMES.TOK"}, "", dir.path);
-    std::string bytes = read_file(dir.file("NAMES.TOK"));
+    std::string bytes = tokenized_by_interpreter(typed);
     size_t p = 1;
     for (const auto& [name, next] : candidates) {
         ASSERT_LT(p + 5, bytes.size()) << name;
