@@ -74,8 +74,7 @@ int plain_end(const char* text, int from) {
 
 // The text up to the remark at p, without the blanks before it.
 int cut_remark(const char* text, int p) {
-    while (p > 0 && text[p - 1] == ' ') --p;
-    return p;
+    return without_blanks_behind(text, p);
 }
 
 statement_kind kind_of(const char* text, int length) {
@@ -94,14 +93,18 @@ statement_kind kind_of(const char* text, int length) {
 // behind a colon, THEN or ELSE with only blanks between. The word before is
 // text[word_from..word_to). Asked only when a REM is found, which is rare.
 bool statement_starts_at(const char* text, int p, int word_from, int word_to) {
-    int r = p;
-    while (r > 0 && text[r - 1] == ' ') --r;
+    const int r = without_blanks_behind(text, p);
     if (r == 0 || text[r - 1] == ':') return true;
     return r == word_to &&
            (spells(text, word_from, word_to, "THEN") || spells(text, word_from, word_to, "ELSE"));
 }
 
 }  // namespace
+
+int without_blanks_behind(const char* text, int end) {
+    while (end > 0 && text[end - 1] == ' ') --end;
+    return end;
+}
 
 treatment choose_treatment(const char* text, int length, bool referenced) {
     return TREATMENTS[kind_of(text, length)][referenced ? 1 : 0];
