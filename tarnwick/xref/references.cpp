@@ -110,11 +110,11 @@ void normalise_statement(statement_scan& s) {
         s.length = 3;
         return;
     }
-    if (starts_with_keyword(s, "REM")) {
+    if (s.length > 0 && s.raw[0] == 'R' && starts_with_keyword(s, "REM")) {
         s.length = 3;
         return;
     }
-    if (starts_with_keyword(s, "DATA")) {
+    if (s.length > 0 && s.raw[0] == 'D' && starts_with_keyword(s, "DATA")) {
         s.length = 4;
         return;
     }
@@ -163,11 +163,20 @@ void skip_blanks(statement_scan& s) {
 
 // The word at the scan position, a letter and the name characters after it,
 // in capitals: an & behind it starts a constant (RESUME&H1F is RESUME and &H1F).
+// A word written in capitals, as nearly all are, is read where it stands; one
+// with small letters is copied in capitals.
 std::string_view next_word(statement_scan& s) {
-    int length = 0;
-    for (; s.position < s.length && is_name_character(s.raw[s.position]); ++s.position)
-        s.word[length++] = upper(s.raw[s.position]);
-    return {s.word, static_cast<size_t>(length)};
+    const char* raw = s.raw;
+    const int n = s.length;
+    const int start = s.position;
+    int p = start;
+    bool small = false;
+    for (; p < n && is_name_character(raw[p]); ++p) small |= raw[p] >= 'a';
+    s.position = p;
+    const auto length = static_cast<size_t>(p - start);
+    if (!small) return {raw + start, length};
+    for (size_t i = 0; i < length; ++i) s.word[i] = upper(raw[start + static_cast<int>(i)]);
+    return {s.word, length};
 }
 
 // GO followed by blanks and TO or SUB, where the tokenizer stores GOTO or
@@ -215,6 +224,7 @@ int number_end(const statement_scan& s, int p) {
     bool point = false, exponent = false;
     for (; p < s.length; ++p) {
         char c = upper(s.raw[p]);
+        if (is_digit(c)) continue;
         char before = p > start ? upper(s.raw[p - 1]) : ' ';
         if (c == '.' && !point && !exponent) {
             point = true;
@@ -236,24 +246,27 @@ int number_end(const statement_scan& s, int p) {
 
 // One line number from p, as the tokenizer reads it: digits, blanks between
 // them allowed (GOTO 1 00 is GOTO 100). Returns the position after the last
-// digit.
-inline int read_line_number(const statement_scan& s, int p, long& number) {
-    const char* raw = s.raw;
-    const int n = s.length;
+// digit: blanks after it are left to what follows.
+inline int read_line_number(const char* raw, int p, int n, long& number) {
+    const int start = p;
     long value = 0;
-    int digits = 0, end = p;
-    for (; p < n; ++p) {
+    int digits = 0;
+    while (p < n) {
         const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(raw[p])) - '0';
-        if (digit > 9) {
-            if (raw[p] == ' ') continue;
+        if (digit <= 9) {
+            value = value * 10 + digit;
+            ++p;
+            if (++digits >= LINE_NUMBER_DIGITS - 1 && (digits == LINE_NUMBER_DIGITS || value > LAST_FOUR_DIGITS))
+                break;
+        } else if (raw[p] == ' ') {
+            ++p;
+        } else {
             break;
         }
-        value = value * 10 + digit;
-        end = p + 1;
-        if (++digits >= LINE_NUMBER_DIGITS - 1 && (digits == LINE_NUMBER_DIGITS || value > LAST_FOUR_DIGITS)) break;
     }
+    while (p > start && raw[p - 1] == ' ') --p;
     number = value;
-    return end;
+    return p;
 }
 
 // The number that stands before a comparison with ERL (100=ERL, 100<>ERL):
@@ -306,10 +319,11 @@ int data_name_slot(run_state& run, reference_tables& tables, std::string_view wo
 inline void enter_reference(run_state& run, reference_tables& tables, const statement_scan& s, int slot,
                             int16_t key) {
     reference_slot& entry = tables.slots[slot];
+    // Compress needs only to know that a line is referenced; the entry took
+    // its key and slot with its first reference.
+    if (run.menu_option == 5 && entry.ref_count == 1) return;
     entry.key = key;
     entry.entry_slot = static_cast<int16_t>(slot);
-    // Compress needs only to know that a line is referenced.
-    if (run.menu_option == 5 && entry.ref_count == 1) return;
     if (entry.last_ref_line == s.line_key) return;
     entry.last_ref_line = s.line_key;
     ++entry.ref_count;
@@ -323,12 +337,12 @@ void note_line_number(const run_state& run, line_number_list& noted, int start, 
     noted.uses[noted.count++] = {run.statement_position + start, end - start, number, keyword};
 }
 
-// The line number the statement holds from start to the scan position.
+// The line number the statement holds from start to end.
 inline void record_line_number(run_state& run, reference_tables& tables, const statement_scan& s,
-                               long number, int start, bool by_erl) {
+                               long number, int start, int end, bool by_erl) {
     if (run.run_mode != 2) return;
     if (run.menu_option == RENUMBER_OPTION || run.menu_option == HTML_OPTION)
-        note_line_number(run, tables.line_numbers, start, s.position, number, by_erl ? "ERL" : s.keyword);
+        note_line_number(run, tables.line_numbers, start, end, number, by_erl ? "ERL" : s.keyword);
     if (run.menu_option == RENUMBER_OPTION) return;
     auto key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
     if (by_erl) tables.named_by_erl[key + 32768] = true;
@@ -376,24 +390,32 @@ std::string_view line_number_keyword(std::string_view word) {
 // 10,20,30): a comma makes the digits after it a number, as it does where
 // blanks are skipped.
 void scan_line_numbers(run_state& run, reference_tables& tables, statement_scan& s) {
-    while (s.position < s.length) {
-        const char c = s.raw[s.position];
+    const char* raw = s.raw;
+    const int n = s.length;
+    int p = s.position;
+    bool comma = false;
+    while (p < n) {
+        const char c = raw[p];
         if (is_digit(c)) {
             long number;
-            int start = s.position;
-            s.position = read_line_number(s, start, number);
-            record_line_number(run, tables, s, number, start, s.after_erl);
+            const int start = p;
+            p = read_line_number(raw, start, n, number);
+            record_line_number(run, tables, s, number, start, p, s.after_erl);
         } else if (c == '.') {
-            ++s.position;
+            ++p;
         } else if (c == ',') {
-            s.numbers_follow = true;
-            s.unclassified = {};
-            ++s.position;
+            comma = true;
+            ++p;
             continue;
         } else {
             break;
         }
-        s.number_end = s.position;
+        s.number_end = p;
+    }
+    s.position = p;
+    if (comma) {
+        s.numbers_follow = true;
+        s.unclassified = {};
     }
 }
 
@@ -418,8 +440,8 @@ void scan_number(run_state& run, reference_tables& tables, statement_scan& s) {
     // The interpreter's RENUM leaves this one as it stands (100=ERL).
     if (s.raw[start] != '&' && compared_with_erl(s, s.position) && run.menu_option != RENUMBER_OPTION) {
         long number;
-        if (read_line_number(s, start, number) == s.position)
-            record_line_number(run, tables, s, number, start, true);
+        if (read_line_number(s.raw, start, s.length, number) == s.position)
+            record_line_number(run, tables, s, number, start, s.position, true);
     }
     s.number_end = s.position;
 }
