@@ -319,11 +319,10 @@ int data_name_slot(run_state& run, reference_tables& tables, std::string_view wo
 inline void enter_reference(run_state& run, reference_tables& tables, const statement_scan& s, int slot,
                             int16_t key) {
     reference_slot& entry = tables.slots[slot];
-    // Compress needs only to know that a line is referenced; the entry took
-    // its key and slot with its first reference.
-    if (run.menu_option == 5 && entry.ref_count == 1) return;
     entry.key = key;
     entry.entry_slot = static_cast<int16_t>(slot);
+    // Compress needs only to know that a line is referenced.
+    if (run.menu_option == 5 && entry.ref_count == 1) return;
     if (entry.last_ref_line == s.line_key) return;
     entry.last_ref_line = s.line_key;
     ++entry.ref_count;
@@ -338,15 +337,25 @@ void note_line_number(const run_state& run, line_number_list& noted, int start, 
 }
 
 // The line number the statement holds from start to end.
-inline void record_line_number(run_state& run, reference_tables& tables, const statement_scan& s,
-                               long number, int start, int end, bool by_erl) {
-    if (run.run_mode != 2) return;
+void enter_line_number(run_state& run, reference_tables& tables, const statement_scan& s, long number,
+                       int start, int end, bool by_erl) {
     if (run.menu_option == RENUMBER_OPTION || run.menu_option == HTML_OPTION)
         note_line_number(run, tables.line_numbers, start, end, number, by_erl ? "ERL" : s.keyword);
     if (run.menu_option == RENUMBER_OPTION) return;
     auto key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
     if (by_erl) tables.named_by_erl[key + 32768] = true;
     enter_reference(run, tables, s, line_number_slot(run, tables, key), key);
+    if (run.menu_option == 5) tables.line_referenced[key + 32768] = true;
+}
+
+// Compress needs only to know that a line is referenced, and whether by a
+// comparison with ERL: a line's later references pass here at once.
+inline void record_line_number(run_state& run, reference_tables& tables, const statement_scan& s,
+                               long number, int start, int end, bool by_erl) {
+    if (run.run_mode != 2) return;
+    auto key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
+    if (run.menu_option == 5 && !by_erl && tables.line_referenced[key + 32768]) return;
+    enter_line_number(run, tables, s, number, start, end, by_erl);
 }
 
 // A data name (run mode 3) or a reserved word in its table row (run mode 4).
