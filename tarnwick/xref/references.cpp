@@ -498,21 +498,6 @@ void scan_word(run_state& run, reference_tables& tables, statement_scan& s) {
         record_word(run, tables, s, word, match.row);
 }
 
-// Whether the text holds a digit outside its literals: a line number has
-// digits, so a statement without one names no line. A literal is passed at
-// once, to its closing quote.
-constexpr byte_set DIGITS_AND_QUOTE = make_byte_set("0123456789\"");
-bool holds_digit(const char* text, int length) {
-    for (int p = 0; p < length; ++p) {
-        if (!DIGITS_AND_QUOTE[static_cast<unsigned char>(text[p])]) continue;
-        if (text[p] != '"') return true;
-        const void* close = std::memchr(text + p + 1, '"', static_cast<size_t>(length - p - 1));
-        if (!close) return false;
-        p = static_cast<int>(static_cast<const char*>(close) - text);
-    }
-    return false;
-}
-
 bool preceded_by(const char* b, int& p, const char* word) {
     int n = static_cast<int>(std::strlen(word));
     while (p >= 1 && b[p] == ' ') --p;
@@ -534,7 +519,6 @@ void collect_references(run_state& run, reference_tables& tables, const char* st
                         int16_t line_key) {
     statement_scan s;
     s.length = length < 0 ? 0 : length > LISTED_LINE_LIMIT ? LISTED_LINE_LIMIT : length;
-    if (run.run_mode == 2 && !holds_digit(statement, s.length)) return;
     s.raw = statement;
     s.position = 0;
     s.line_key = line_key;
