@@ -98,12 +98,12 @@ bool starts_with_keyword(const statement_scan& s, std::string_view keyword) {
     return c == ' ' || !(c == '.' || is_digit(c) || is_letter(c));
 }
 
-// Remarks and DATA statements are their keyword alone; a trailing remark is
-// cut off. What the word loop reads of the rest is words separated by
-// blanks: literals are blanks to it, and so is every character that cannot
-// be part of a word. Letters left in lower case (behind a DATA statement on
-// the same line) are read as capitals, as the interpreter reads every keyword
-// and name.
+// Remarks and DATA statements are their keyword alone. What the word loop
+// reads of the rest is words separated by blanks: literals are blanks to it,
+// and so is every character that cannot be part of a word; an apostrophe
+// outside a literal ends it, since a trailing remark follows. Letters left in
+// lower case (behind a DATA statement on the same line) are read as capitals,
+// as the interpreter reads every keyword and name.
 void normalise_statement(statement_scan& s) {
     if (s.length > 0 && s.raw[0] == '\'') {
         s.raw = "REM";
@@ -118,23 +118,6 @@ void normalise_statement(statement_scan& s) {
         s.length = 4;
         return;
     }
-    const char* t = s.raw;
-    const int n = s.length;
-    for (int p = 0; p < n; ++p) {
-        // Straight to the next literal or remark.
-        auto find = [&](char c) {
-            const void* at = std::memchr(t + p, c, static_cast<size_t>(n - p));
-            return at ? static_cast<int>(static_cast<const char*>(at) - t) : n;
-        };
-        int quote = find('"'), apostrophe = find('\'');
-        if (apostrophe < quote) {
-            s.length = apostrophe;
-            break;
-        }
-        if (quote == n) break;
-        const void* close = std::memchr(t + quote + 1, '"', static_cast<size_t>(n - quote - 1));
-        p = close ? static_cast<int>(static_cast<const char*>(close) - t) : n - 1;
-    }
 }
 
 // Skips the blanks before the next word, following what the characters of the
@@ -148,6 +131,9 @@ void skip_blanks(statement_scan& s) {
         if (c == '"') {
             const void* close = std::memchr(s.raw + p + 1, '"', static_cast<size_t>(n - p - 1));
             p = close ? static_cast<int>(static_cast<const char*>(close) - s.raw) : n;
+        } else if (c == '\'') {
+            p = n;  // a trailing remark
+            break;
         } else if (NUMBERS_FOLLOW[static_cast<unsigned char>(c)]) {
             s.numbers_follow = true;
             s.unclassified = {};
@@ -456,13 +442,14 @@ void scan_number(run_state& run, reference_tables& tables, statement_scan& s) {
 }
 
 // Inside an IF statement, which runs to the end of the line: a remark takes
-// the rest of it, DATA items the rest of their statement.
+// the rest of it, DATA items the rest of their statement (up to a colon or a
+// trailing remark).
 void skip_remark_or_data(statement_scan& s, std::string_view word) {
     if (word == "REM") {
         s.position = s.length;
         return;
     }
-    while (s.position < s.length && s.raw[s.position] != ':') {
+    while (s.position < s.length && s.raw[s.position] != ':' && s.raw[s.position] != '\'') {
         if (s.raw[s.position] == '"') {
             ++s.position;
             while (s.position < s.length && s.raw[s.position] != '"') ++s.position;
