@@ -10,7 +10,6 @@
 #include "reader/line_progress.hpp"
 #include "reader/line_reader.hpp"
 #include "reader/line_record.hpp"
-#include "reader/normaliser.hpp"
 #include "run/errors.hpp"
 #include "run/format_check.hpp"
 #include "run/run_end.hpp"
@@ -66,17 +65,15 @@ void create_compressed_program(run_state& run) {
 // and kept in line_digits; returns the position after them. The lines of
 // TEMPFILE.BAS ascend, which the merge walk needs; a hand-edited file that
 // breaks the order ends the run like the first pass would.
-int take_line_digits(run_state& run) {
-    const char* b = run.line_buffer;
-    const int end = run.content_end;
-    int s = 1;
-    while (s <= end && at_most_blank(b[s])) ++s;
+int take_line_digits(run_state& run, const char* line, int length) {
+    int s = 0;
+    while (s < length && at_most_blank(line[s])) ++s;
     int p = s;
     int number = 0;  // five digits at most
-    for (; is_digit(b[p]); ++p) {
+    for (; is_digit(line[p]); ++p) {
         if (p - s == MAX_LINE_DIGITS) input_program_error(run, 1);
-        number = number * 10 + (b[p] - '0');
-        run.line_digits[p - s] = b[p];
+        number = number * 10 + (line[p] - '0');
+        run.line_digits[p - s] = line[p];
     }
     if (p == s || number > MAX_LINE_NUMBER) input_program_error(run, 1);
     run.line_digits_length = p - s;
@@ -87,13 +84,14 @@ int take_line_digits(run_state& run) {
     return p;
 }
 
-void compress_line(run_state& run, const reference_tables& tables) {
-    int p = take_line_digits(run);
+// One line of TEMPFILE.BAS, its blanks behind cut off, with a NUL behind it.
+void compress_line(run_state& run, const reference_tables& tables, char* line, int end) {
+    int p = take_line_digits(run, line, end);
     bool is_referenced = referenced(run.current_line_key);
-    while (p <= run.content_end && at_most_blank(run.line_buffer[p])) ++p;
-    if (p > run.content_end) input_program_error(run, 2);
-    char* text = run.line_buffer + p;
-    int length = run.content_end - p + 1;
+    while (p < end && at_most_blank(line[p])) ++p;
+    if (p == end) input_program_error(run, 2);
+    char* text = line + p;
+    int length = end - p;
     treatment t = choose_treatment(text, length, is_referenced);
     if (t == TREAT_DROP) return;
     bool may_join = false, flush_after = true;
@@ -110,13 +108,15 @@ void compress_line(run_state& run, const reference_tables& tables) {
 }
 
 void compress_every_line(run_state& run, const reference_tables& tables) {
-    while (read_next_program_line(run)) {
-        run.content_end = run.raw_length;
-        trim_line(run);
-        // Behind the line (the buffer has room): the scans of its number and
-        // of its statement's text stop there.
-        run.line_buffer[run.content_end + 1] = '\0';
-        compress_line(run, tables);
+    // Each line is taken where the reader holds it. The reader never hands
+    // out an empty line or one of blanks and tabs only.
+    line_view line;
+    while (read_next_text_line_in_place(run, line)) {
+        const int end = without_blanks_behind(line.text, line.length);
+        // Behind the line (the reader leaves that byte to the caller): the
+        // scans of its number and of its statement's text stop there.
+        line.text[end] = '\0';
+        compress_line(run, tables, line.text, end);
     }
     write_output_line(run);
 }

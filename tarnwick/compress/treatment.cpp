@@ -18,29 +18,26 @@ const treatment TREATMENTS[][2] = {
     /* KIND_OTHER  */ {TREAT_COMPRESS, TREAT_COMPRESS},
 };
 
-// What a byte is to the compressor: the bytes of CLASS_OTHER (numbers and
-// signs) start no word. The NUL behind the text ends every run the scan passes
-// over, with no test of the length in its loops.
+// What a byte is to the compressor. Only words, literals and remarks can
+// change what is kept or joined; the bytes of CLASS_PLAIN (numbers, signs,
+// blanks and colons) are passed over in runs. The NUL behind the text ends
+// every run the scan passes over, with no test of the length in its loops.
 enum char_class : unsigned char {
     CLASS_END,
-    CLASS_OTHER,
+    CLASS_PLAIN,
     CLASS_LETTER,
     CLASS_QUOTE,
     CLASS_APOSTROPHE,
-    CLASS_COLON,
-    CLASS_BLANK,
 };
 
 constexpr std::array<char_class, 256> CLASSES = [] {
     std::array<char_class, 256> classes{};
-    classes.fill(CLASS_OTHER);
+    classes.fill(CLASS_PLAIN);
     classes[0] = CLASS_END;
     for (int c = 'A'; c <= 'Z'; ++c)
         classes[static_cast<size_t>(c)] = classes[static_cast<size_t>(c + 32)] = CLASS_LETTER;
     classes['"'] = CLASS_QUOTE;
     classes['\''] = CLASS_APOSTROPHE;
-    classes[':'] = CLASS_COLON;
-    classes[' '] = CLASS_BLANK;
     return classes;
 }();
 
@@ -62,15 +59,22 @@ bool spells(const char* text, int from, int to, std::string_view keyword) {
     return true;
 }
 
+// The ends of a name, and of a run of plain bytes, that start at from. The
+// runs step a pointer: an int index costs a sign extension at every byte.
 int name_end(const char* text, int from) {
-    while (is_name_char(text[from])) ++from;
-    return from;
+    const char* s = text + from;
+    while (is_name_char(*s)) ++s;
+    return static_cast<int>(s - text);
+}
+int plain_end(const char* text, int from) {
+    const char* s = text + from;
+    while (CLASSES[static_cast<unsigned char>(*s)] == CLASS_PLAIN) ++s;
+    return static_cast<int>(s - text);
 }
 
 // The text up to the remark at p, without the blanks before it.
 int cut_remark(const char* text, int p) {
-    while (p > 0 && text[p - 1] == ' ') --p;
-    return p;
+    return without_blanks_behind(text, p);
 }
 
 statement_kind kind_of(const char* text, int length) {
@@ -85,7 +89,22 @@ statement_kind kind_of(const char* text, int length) {
     return KIND_OTHER;
 }
 
+// Whether a statement starts at the word at p: at the start of the text, or
+// behind a colon, THEN or ELSE with only blanks between. The word before is
+// text[word_from..word_to). Asked only when a REM is found, which is rare.
+bool statement_starts_at(const char* text, int p, int word_from, int word_to) {
+    const int r = without_blanks_behind(text, p);
+    if (r == 0 || text[r - 1] == ':') return true;
+    return r == word_to &&
+           (spells(text, word_from, word_to, "THEN") || spells(text, word_from, word_to, "ELSE"));
+}
+
 }  // namespace
+
+int without_blanks_behind(const char* text, int end) {
+    while (end > 0 && text[end - 1] == ' ') --end;
+    return end;
+}
 
 treatment choose_treatment(const char* text, int length, bool referenced) {
     return TREATMENTS[kind_of(text, length)][referenced ? 1 : 0];
@@ -93,10 +112,32 @@ treatment choose_treatment(const char* text, int length, bool referenced) {
 
 int compress_statement(char* text, int length, bool& flush_after) {
     flush_after = false;
-    bool starts_statement = true;  // a word here would start a statement
+    int word_from = 0, word_to = -1;  // the last word passed, none yet
     int p = 0;
-    while (p < length) {
+    for (;;) {
+        // Numbers, signs, blanks and colons, taken at once: no word starts in
+        // them (the interpreter reads a word right behind a number apart, as
+        // in 100ELSE).
+        p = plain_end(text, p);
         switch (CLASSES[static_cast<unsigned char>(text[p])]) {
+            case CLASS_LETTER: {
+                int q = name_end(text, p);
+                // Only the words of two and three letters matter here.
+                if (q - p == 2 && spells(text, p, q, "IF")) flush_after = true;
+                if (q - p == 3 && spells(text, p, q, "REM")) {
+                    if (statement_starts_at(text, p, word_from, word_to))
+                        return cut_remark(text, p);
+                    // Where no statement starts it is the original's syntax
+                    // error, kept as it is; but it still starts a remark that
+                    // runs to the end of the line, and would take in whatever
+                    // was joined behind.
+                    flush_after = true;
+                    return length;
+                }
+                word_from = p;
+                word_to = p = q;
+                break;
+            }
             case CLASS_QUOTE: {
                 const void* close =
                     std::memchr(text + p + 1, '"', static_cast<size_t>(length - p - 1));
@@ -107,48 +148,16 @@ int compress_statement(char* text, int length, bool& flush_after) {
                     return length;
                 }
                 p = static_cast<int>(static_cast<const char*>(close) - text) + 1;
-                starts_statement = false;
                 break;
             }
             case CLASS_APOSTROPHE:
                 return cut_remark(text, p);
-            case CLASS_LETTER: {
-                int q = name_end(text, p);
-                // Only the words of two, three and four letters matter.
-                if (q - p == 3 && spells(text, p, q, "REM")) {
-                    if (starts_statement) return cut_remark(text, p);
-                    // Where no statement starts it is the original's syntax
-                    // error, kept as it is; but it still starts a remark that
-                    // runs to the end of the line, and would take in whatever
-                    // was joined behind.
-                    flush_after = true;
-                    return length;
-                }
-                if (q - p == 2 && spells(text, p, q, "IF")) flush_after = true;
-                starts_statement =
-                    q - p == 4 && (spells(text, p, q, "THEN") || spells(text, p, q, "ELSE"));
-                p = q;
+            case CLASS_END:
+                if (p >= length) return length;
+                ++p;  // a NUL in the text, which the reader never delivers: a sign
                 break;
-            }
-            case CLASS_COLON:
-                starts_statement = true;
-                ++p;
-                break;
-            case CLASS_BLANK:
-                ++p;
-                break;
-            case CLASS_OTHER:
-                // Numbers and signs, taken at once: no word starts in them, and
-                // the interpreter reads a word right behind a number apart
-                // (100ELSE).
-                while (CLASSES[static_cast<unsigned char>(text[p])] == CLASS_OTHER) ++p;
-                starts_statement = false;
-                break;
-            case CLASS_END:  // a NUL in the text, which the reader never delivers
-                ++p;
-                starts_statement = false;
-                break;
+            case CLASS_PLAIN:
+                break;  // not reached: the run above takes every plain byte
         }
     }
-    return length;
 }

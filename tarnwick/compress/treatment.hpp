@@ -22,3 +22,6 @@ treatment choose_treatment(const char* text, int length, bool referenced);
 // nothing is left of it. flush_after: nothing may be joined behind the text (it
 // holds an IF, or a literal left open to the end of the line).
 int compress_statement(char* text, int length, bool& flush_after);
+
+// The length of text[0..end) without the blanks at its end.
+int without_blanks_behind(const char* text, int end);

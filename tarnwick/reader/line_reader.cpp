@@ -147,9 +147,36 @@ void read_program_line(run_state& run) {
 // The interpreter's LOAD skips an empty line and a line of blanks and tabs
 // only, and reads on; so does the reader. The line end behind a line of 255
 // characters (or a NUL behind that) comes as an empty line too.
-bool skipped_as_load_skips(const run_state& run) {
-    for (int p = 1; p <= run.raw_length; ++p)
-        if (run.line_buffer[p] != ' ' && run.line_buffer[p] != '\t') return false;
+bool skipped_as_load_skips(const char* line, int length) {
+    for (const char* c = line; c < line + length; ++c)
+        if (*c != ' ' && *c != '\t') return false;
+    return true;
+}
+
+// The common line of a text program, taken where it stands: it lies in the
+// block whole, with its line end (LF, or CR and the byte behind it), and holds
+// no NUL or Ctrl-Z. It is the line read_text_line would copy out, with the
+// same count of lines; anything else (a line that goes on in the next block,
+// reaches LINE_LIMIT, or holds a byte to drop or that ends the file) returns
+// false with nothing changed, for read_text_line to read.
+bool take_line_in_block(run_state& run, line_view& line) {
+    char* from = input.bytes + input.position;
+    const int in_block = input.length - input.position;
+    const int available = std::min(in_block, LINE_LIMIT);
+    const int length = static_cast<int>(bytes_before_line_break(from, available));
+    if (length == available) return false;
+    int end = length + 1;  // behind the line end
+    if (from[length] == '\r') {
+        if (end == in_block) return false;  // a line feed behind it would be in the next block
+        if (from[end] == '\n') ++end;
+    } else if (from[length] != '\n') {
+        return false;
+    }
+    run.rest_of_line = input.cut;
+    input.cut = false;
+    run.file_line = ++input.lines_ended;
+    input.position += end;
+    line = line_view{from, length};
     return true;
 }
 
@@ -168,7 +195,20 @@ void start_line_reader(run_state& run) {
 bool read_next_program_line(run_state& run) {
     while (!input_at_end(run)) {
         read_program_line(run);
-        if (!skipped_as_load_skips(run)) return true;
+        if (!skipped_as_load_skips(run.line_buffer + 1, run.raw_length)) return true;
+    }
+    return false;
+}
+
+bool read_next_text_line_in_place(run_state& run, line_view& line) {
+    while (byte_ready(run)) {
+        if (!take_line_in_block(run, line)) {
+            // Any other line is read as ever, into line_buffer.
+            if (!read_next_program_line(run)) return false;
+            line = line_view{run.line_buffer + 1, run.raw_length};
+            return true;
+        }
+        if (!skipped_as_load_skips(line.text, line.length)) return true;
     }
     return false;
 }

@@ -13,7 +13,19 @@
 
 struct run_state;
 
+// A line where it stands in memory: text[0..length), and the byte behind it.
+struct line_view {
+    char* text;
+    int length;
+};
+
 void start_line_reader(run_state& run);
 // Reads the next line that the interpreter's LOAD would not skip (an empty
 // line, or one of blanks and tabs only); false when no such line is left.
 bool read_next_program_line(run_state& run);
+// The same for a text program, handing out the line where it stands: in the
+// input block when it lies there whole (which saves copying it), else in
+// line_buffer, where it is read as ever (then line_buffer and raw_length hold
+// it; otherwise they are left as they were). The line and the byte behind it
+// are the caller's to change until the next read.
+bool read_next_text_line_in_place(run_state& run, line_view& line);

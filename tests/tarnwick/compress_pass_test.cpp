@@ -191,6 +191,51 @@ TEST(CompressPass, DiskFullAsksAgainAndEscGivesUp) {
     EXPECT_EQ(row_of(dialogue, 24), "CORRECT PROBLEM AND PRESS ANY KEY TO CONTINUE");
 }
 
+// TEMPFILE.BAS read back the way the reader reads any text program: line ends
+// of CR LF, CR or LF alone, NULs dropped, empty lines and lines of blanks and
+// tabs skipped, lines of 255 characters, blanks behind a statement, text after
+// a Ctrl-Z ignored; and every form of line end split at each of its bytes by
+// the end of a 32 KB block of the file. The compressed program is the one of
+// the same lines written plainly.
+TEST(CompressPass, EveryFormOfLineReadsAsThePlainLine) {
+    const int BLOCK = 32768;
+    const std::vector<std::string> ends = {"\n", "\r", "\r\n\r\n", "\r\n \t\r\n",
+                                           std::string("\0\r\n", 3)};
+    for (int shift = 0; shift < 8; ++shift) {
+        std::string odd, plain;
+        long number = 1;
+        auto add = [&](const std::string& statement, const std::string& end) {
+            std::string line = std::to_string(number++) + " " + statement;
+            odd += line + end;
+            plain += line + "\r\n";
+        };
+        for (int block = 1; block <= 5; ++block) {
+            const std::string& end = ends[static_cast<size_t>(block + shift) % ends.size()];
+            for (int i = 0; static_cast<int>(odd.size()) < block * BLOCK - 200; ++i)
+                add(i % 7 == 0   ? "X = 1  "
+                    : i % 5 == 0 ? std::string("PRINT \"A\0B\" 'NOTE", 16)
+                                 : "GOTO 10",
+                    ends[static_cast<size_t>(i) % ends.size()]);
+            // The line end starts from 4 bytes before the block's end to 3 after it.
+            const size_t end_at = static_cast<size_t>(block * BLOCK + 3 - shift);
+            const size_t prefix = std::to_string(number).size() + 3;
+            add("Y=" + std::string(end_at - odd.size() - prefix, '1'), end);
+            // Lines as long as the reader takes: 255 characters.
+            for (int i = 0; i < 3; ++i)
+                add("A=" + std::string(255 - std::to_string(number).size() - 3, '2'), end);
+        }
+        // The NULs in the literals are dropped too.
+        std::string clean_plain;
+        for (char c : plain)
+            if (c != '\0') clean_plain += c;
+        compress_run expected = run_compress_file(clean_plain, {10});
+        compress_run r = run_compress_file(odd + "\x1a" + "99999 GOTO 10\r\n", {10});
+        ASSERT_EQ(expected.error, "") << shift;
+        EXPECT_EQ(r.error, "") << shift;
+        EXPECT_EQ(r.tempcomp, expected.tempcomp) << shift;
+    }
+}
+
 TEST(CompressPass, MissingTempfileShowsTheReadFailure) {
     compress_options missing;
     missing.no_tempfile = true;

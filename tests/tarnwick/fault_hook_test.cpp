@@ -33,7 +33,7 @@ int fail_once(fault_site site, size_t&) {
 
 struct faulted_run {
     in_process_run run;
-    std::string tempfile, linenos, printed;
+    std::string tempfile, tempcomp, linenos, printed;
 };
 
 faulted_run run_with_fault(const std::string& keys, const planned_fault* fault) {
@@ -43,11 +43,12 @@ faulted_run run_with_fault(const std::string& keys, const planned_fault* fault) 
     std::fill(std::begin(seen), std::end(seen), 0);
     if (fault) plan = *fault;
     set_fault_hook(fault ? fail_once : nullptr);
-    faulted_run r{run_shell(keys, dir.path), "", "", ""};
+    faulted_run r{run_shell(keys, dir.path), "", "", "", ""};
     set_fault_hook(nullptr);
     clock_follow_host();
     EXPECT_EQ(read_file(dir.file("PROG.BAS")), PROGRAM);
     r.tempfile = read_file(dir.file("TEMPFILE.BAS"));
+    r.tempcomp = read_file(dir.file("TEMPCOMP.BAS"));
     r.linenos = read_file(dir.file("LINENOS.XRF"));
     r.printed = read_file(dir.file("LPT1.PRN"));
     return r;
@@ -72,6 +73,8 @@ TEST(FaultHook, EveryFailedOperationShowsItsDialogueAndTheRetryWritesTheSameFile
          "EXPANDING PROGRAM FILE OPEN ON TEMPFILE.BAS FAILED. DISK WRITE PROTECTED"},
         {"writing TEMPFILE", {FAULT_FILE_WRITE, 0, ENOSPC}, " 1NPROG\r\r\rX\r", " 1NPROG\r\r\r\r",
          "EXPANDED PROGRAM WRITE FAILED. DISK FULL"},
+        {"reading TEMPFILE back", {FAULT_FILE_READ, 3, EIO}, " 5NNPROG\r\r\r\rX\r",
+         " 5NNPROG\r\r\r\r\r", "READ ON BASIC PROGRAM FAILED. DEVICE I/O ERROR"},
         {"writing TEMPCOMP", {FAULT_FILE_WRITE, 1, EIO}, " 5NNPROG\r\r\r\rX\r",
          " 5NNPROG\r\r\r\r\r", "COMPRESSED PROGRAM WRITE FAILED. DEVICE I/O ERROR"},
         {"deleting LINENOS.XRF", {FAULT_FILE_DELETE, 0, EACCES}, " 2PROG\r\r\rX\r",
@@ -95,6 +98,7 @@ TEST(FaultHook, EveryFailedOperationShowsItsDialogueAndTheRetryWritesTheSameFile
         ASSERT_FALSE(frames.empty()) << c.name;
         EXPECT_TRUE(frame_has(frames.back(), "PRESS ENTER TO EXIT PROGRAM")) << c.name;
         EXPECT_EQ(r.tempfile, clean.tempfile) << c.name;
+        EXPECT_EQ(r.tempcomp, clean.tempcomp) << c.name;
         EXPECT_EQ(r.linenos, clean.linenos) << c.name;
         EXPECT_EQ(r.printed, clean.printed) << c.name;
     }
