@@ -18,6 +18,7 @@ void prepare_reference_tables(reference_tables& tables, int run_mode) {
     }
     std::memset(tables.slot_of_key, 0, sizeof tables.slot_of_key);
     std::memset(tables.named_by_erl, 0, sizeof tables.named_by_erl);
+    tables.line_referenced.reset();
     tables.slots_used = 1;
     tables.page_line_count = 0;
     tables.line_numbers.count = 0;

@@ -98,42 +98,25 @@ bool starts_with_keyword(const statement_scan& s, std::string_view keyword) {
     return c == ' ' || !(c == '.' || is_digit(c) || is_letter(c));
 }
 
-// Remarks and DATA statements are their keyword alone; a trailing remark is
-// cut off. What the word loop reads of the rest is words separated by
-// blanks: literals are blanks to it, and so is every character that cannot
-// be part of a word. Letters left in lower case (behind a DATA statement on
-// the same line) are read as capitals, as the interpreter reads every keyword
-// and name.
+// Remarks and DATA statements are their keyword alone. What the word loop
+// reads of the rest is words separated by blanks: literals are blanks to it,
+// and so is every character that cannot be part of a word; an apostrophe
+// outside a literal ends it, since a trailing remark follows. Letters left in
+// lower case (behind a DATA statement on the same line) are read as capitals,
+// as the interpreter reads every keyword and name.
 void normalise_statement(statement_scan& s) {
     if (s.length > 0 && s.raw[0] == '\'') {
         s.raw = "REM";
         s.length = 3;
         return;
     }
-    if (starts_with_keyword(s, "REM")) {
+    if (s.length > 0 && s.raw[0] == 'R' && starts_with_keyword(s, "REM")) {
         s.length = 3;
         return;
     }
-    if (starts_with_keyword(s, "DATA")) {
+    if (s.length > 0 && s.raw[0] == 'D' && starts_with_keyword(s, "DATA")) {
         s.length = 4;
         return;
-    }
-    const char* t = s.raw;
-    const int n = s.length;
-    for (int p = 0; p < n; ++p) {
-        // Straight to the next literal or remark.
-        auto find = [&](char c) {
-            const void* at = std::memchr(t + p, c, static_cast<size_t>(n - p));
-            return at ? static_cast<int>(static_cast<const char*>(at) - t) : n;
-        };
-        int quote = find('"'), apostrophe = find('\'');
-        if (apostrophe < quote) {
-            s.length = apostrophe;
-            break;
-        }
-        if (quote == n) break;
-        const void* close = std::memchr(t + quote + 1, '"', static_cast<size_t>(n - quote - 1));
-        p = close ? static_cast<int>(static_cast<const char*>(close) - t) : n - 1;
     }
 }
 
@@ -148,6 +131,9 @@ void skip_blanks(statement_scan& s) {
         if (c == '"') {
             const void* close = std::memchr(s.raw + p + 1, '"', static_cast<size_t>(n - p - 1));
             p = close ? static_cast<int>(static_cast<const char*>(close) - s.raw) : n;
+        } else if (c == '\'') {
+            p = n;  // a trailing remark
+            break;
         } else if (NUMBERS_FOLLOW[static_cast<unsigned char>(c)]) {
             s.numbers_follow = true;
             s.unclassified = {};
@@ -163,11 +149,20 @@ void skip_blanks(statement_scan& s) {
 
 // The word at the scan position, a letter and the name characters after it,
 // in capitals: an & behind it starts a constant (RESUME&H1F is RESUME and &H1F).
+// A word written in capitals, as nearly all are, is read where it stands; one
+// with small letters is copied in capitals.
 std::string_view next_word(statement_scan& s) {
-    int length = 0;
-    for (; s.position < s.length && is_name_character(s.raw[s.position]); ++s.position)
-        s.word[length++] = upper(s.raw[s.position]);
-    return {s.word, static_cast<size_t>(length)};
+    const char* raw = s.raw;
+    const int n = s.length;
+    const int start = s.position;
+    int p = start;
+    bool small = false;
+    for (; p < n && is_name_character(raw[p]); ++p) small |= raw[p] >= 'a';
+    s.position = p;
+    const auto length = static_cast<size_t>(p - start);
+    if (!small) return {raw + start, length};
+    for (size_t i = 0; i < length; ++i) s.word[i] = upper(raw[start + static_cast<int>(i)]);
+    return {s.word, length};
 }
 
 // GO followed by blanks and TO or SUB, where the tokenizer stores GOTO or
@@ -215,6 +210,7 @@ int number_end(const statement_scan& s, int p) {
     bool point = false, exponent = false;
     for (; p < s.length; ++p) {
         char c = upper(s.raw[p]);
+        if (is_digit(c)) continue;
         char before = p > start ? upper(s.raw[p - 1]) : ' ';
         if (c == '.' && !point && !exponent) {
             point = true;
@@ -236,24 +232,27 @@ int number_end(const statement_scan& s, int p) {
 
 // One line number from p, as the tokenizer reads it: digits, blanks between
 // them allowed (GOTO 1 00 is GOTO 100). Returns the position after the last
-// digit.
-inline int read_line_number(const statement_scan& s, int p, long& number) {
-    const char* raw = s.raw;
-    const int n = s.length;
+// digit: blanks after it are left to what follows.
+inline int read_line_number(const char* raw, int p, int n, long& number) {
+    const int start = p;
     long value = 0;
-    int digits = 0, end = p;
-    for (; p < n; ++p) {
+    int digits = 0;
+    while (p < n) {
         const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(raw[p])) - '0';
-        if (digit > 9) {
-            if (raw[p] == ' ') continue;
+        if (digit <= 9) {
+            value = value * 10 + digit;
+            ++p;
+            if (++digits >= LINE_NUMBER_DIGITS - 1 && (digits == LINE_NUMBER_DIGITS || value > LAST_FOUR_DIGITS))
+                break;
+        } else if (raw[p] == ' ') {
+            ++p;
+        } else {
             break;
         }
-        value = value * 10 + digit;
-        end = p + 1;
-        if (++digits >= LINE_NUMBER_DIGITS - 1 && (digits == LINE_NUMBER_DIGITS || value > LAST_FOUR_DIGITS)) break;
     }
+    while (p > start && raw[p - 1] == ' ') --p;
     number = value;
-    return end;
+    return p;
 }
 
 // The number that stands before a comparison with ERL (100=ERL, 100<>ERL):
@@ -323,16 +322,26 @@ void note_line_number(const run_state& run, line_number_list& noted, int start, 
     noted.uses[noted.count++] = {run.statement_position + start, end - start, number, keyword};
 }
 
-// The line number the statement holds from start to the scan position.
-inline void record_line_number(run_state& run, reference_tables& tables, const statement_scan& s,
-                               long number, int start, bool by_erl) {
-    if (run.run_mode != 2) return;
+// The line number the statement holds from start to end.
+void enter_line_number(run_state& run, reference_tables& tables, const statement_scan& s, long number,
+                       int start, int end, bool by_erl) {
     if (run.menu_option == RENUMBER_OPTION || run.menu_option == HTML_OPTION)
-        note_line_number(run, tables.line_numbers, start, s.position, number, by_erl ? "ERL" : s.keyword);
+        note_line_number(run, tables.line_numbers, start, end, number, by_erl ? "ERL" : s.keyword);
     if (run.menu_option == RENUMBER_OPTION) return;
     auto key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
     if (by_erl) tables.named_by_erl[key + 32768] = true;
     enter_reference(run, tables, s, line_number_slot(run, tables, key), key);
+    if (run.menu_option == 5) tables.line_referenced[key + 32768] = true;
+}
+
+// Compress needs only to know that a line is referenced, and whether by a
+// comparison with ERL: a line's later references pass here at once.
+inline void record_line_number(run_state& run, reference_tables& tables, const statement_scan& s,
+                               long number, int start, int end, bool by_erl) {
+    if (run.run_mode != 2) return;
+    auto key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
+    if (run.menu_option == 5 && !by_erl && tables.line_referenced[key + 32768]) return;
+    enter_line_number(run, tables, s, number, start, end, by_erl);
 }
 
 // A data name (run mode 3) or a reserved word in its table row (run mode 4).
@@ -376,24 +385,32 @@ std::string_view line_number_keyword(std::string_view word) {
 // 10,20,30): a comma makes the digits after it a number, as it does where
 // blanks are skipped.
 void scan_line_numbers(run_state& run, reference_tables& tables, statement_scan& s) {
-    while (s.position < s.length) {
-        const char c = s.raw[s.position];
+    const char* raw = s.raw;
+    const int n = s.length;
+    int p = s.position;
+    bool comma = false;
+    while (p < n) {
+        const char c = raw[p];
         if (is_digit(c)) {
             long number;
-            int start = s.position;
-            s.position = read_line_number(s, start, number);
-            record_line_number(run, tables, s, number, start, s.after_erl);
+            const int start = p;
+            p = read_line_number(raw, start, n, number);
+            record_line_number(run, tables, s, number, start, p, s.after_erl);
         } else if (c == '.') {
-            ++s.position;
+            ++p;
         } else if (c == ',') {
-            s.numbers_follow = true;
-            s.unclassified = {};
-            ++s.position;
+            comma = true;
+            ++p;
             continue;
         } else {
             break;
         }
-        s.number_end = s.position;
+        s.number_end = p;
+    }
+    s.position = p;
+    if (comma) {
+        s.numbers_follow = true;
+        s.unclassified = {};
     }
 }
 
@@ -418,20 +435,21 @@ void scan_number(run_state& run, reference_tables& tables, statement_scan& s) {
     // The interpreter's RENUM leaves this one as it stands (100=ERL).
     if (s.raw[start] != '&' && compared_with_erl(s, s.position) && run.menu_option != RENUMBER_OPTION) {
         long number;
-        if (read_line_number(s, start, number) == s.position)
-            record_line_number(run, tables, s, number, start, true);
+        if (read_line_number(s.raw, start, s.length, number) == s.position)
+            record_line_number(run, tables, s, number, start, s.position, true);
     }
     s.number_end = s.position;
 }
 
 // Inside an IF statement, which runs to the end of the line: a remark takes
-// the rest of it, DATA items the rest of their statement.
+// the rest of it, DATA items the rest of their statement (up to a colon or a
+// trailing remark).
 void skip_remark_or_data(statement_scan& s, std::string_view word) {
     if (word == "REM") {
         s.position = s.length;
         return;
     }
-    while (s.position < s.length && s.raw[s.position] != ':') {
+    while (s.position < s.length && s.raw[s.position] != ':' && s.raw[s.position] != '\'') {
         if (s.raw[s.position] == '"') {
             ++s.position;
             while (s.position < s.length && s.raw[s.position] != '"') ++s.position;
@@ -467,21 +485,6 @@ void scan_word(run_state& run, reference_tables& tables, statement_scan& s) {
         record_word(run, tables, s, word, match.row);
 }
 
-// Whether the text holds a digit outside its literals: a line number has
-// digits, so a statement without one names no line. A literal is passed at
-// once, to its closing quote.
-constexpr byte_set DIGITS_AND_QUOTE = make_byte_set("0123456789\"");
-bool holds_digit(const char* text, int length) {
-    for (int p = 0; p < length; ++p) {
-        if (!DIGITS_AND_QUOTE[static_cast<unsigned char>(text[p])]) continue;
-        if (text[p] != '"') return true;
-        const void* close = std::memchr(text + p + 1, '"', static_cast<size_t>(length - p - 1));
-        if (!close) return false;
-        p = static_cast<int>(static_cast<const char*>(close) - text);
-    }
-    return false;
-}
-
 bool preceded_by(const char* b, int& p, const char* word) {
     int n = static_cast<int>(std::strlen(word));
     while (p >= 1 && b[p] == ' ') --p;
@@ -503,7 +506,6 @@ void collect_references(run_state& run, reference_tables& tables, const char* st
                         int16_t line_key) {
     statement_scan s;
     s.length = length < 0 ? 0 : length > LISTED_LINE_LIMIT ? LISTED_LINE_LIMIT : length;
-    if (run.run_mode == 2 && !holds_digit(statement, s.length)) return;
     s.raw = statement;
     s.position = 0;
     s.line_key = line_key;
