@@ -30,3 +30,24 @@ inline long bytes_before_line_break(const char* from, long available) {
         ++n;  // a tab or another control byte that is part of the line
     }
 }
+
+// The same up to a line break or a double quote, for the text of a literal:
+// a word holds a quote exactly when the word with every byte xor '"' has a
+// zero byte.
+inline long bytes_before_quote_or_line_break(const char* from, long available) {
+    constexpr uint64_t EVERY_BYTE = 0x0101010101010101;
+    constexpr unsigned char CTRL_Z = 26;
+    long n = 0;
+    for (;;) {
+        for (uint64_t word; n + 8 <= available; n += 8) {
+            std::memcpy(&word, from + n, 8);
+            const uint64_t unquoted = word ^ ('"' * EVERY_BYTE);
+            if ((((word - (CTRL_Z + 1) * EVERY_BYTE) & ~word) | ((unquoted - EVERY_BYTE) & ~unquoted)) &
+                0x80 * EVERY_BYTE)
+                break;
+        }
+        while (n < available && static_cast<unsigned char>(from[n]) > CTRL_Z && from[n] != '"') ++n;
+        if (n == available || from[n] == '"' || is_line_break(static_cast<unsigned char>(from[n]))) return n;
+        ++n;  // a tab or another control byte that is part of the line
+    }
+}

@@ -81,6 +81,20 @@ TEST(Detokenizer, ByteCodesGiveTheirText) {
 
 // The rebuilt line, read back by the interpreter, is the stored program: the
 // cases where writing the stored bytes side by side would not give it.
+// Literals are passed eight bytes at a time: the closing quote ends one
+// wherever it stands in those eight, behind tabs and bytes above 127 too, and
+// one without its quote runs to the line end.
+TEST(Detokenizer, ALiteralEndsAtItsQuoteWhereverItStands) {
+    for (int count = 0; count < 20; ++count)
+        for (char filler : {'x', '\t', '\xE9'}) {
+            const std::string inside(static_cast<size_t>(count), filler);
+            EXPECT_EQ(one_line(bytes_of({0x91}) + '"' + inside + "\":" + bytes_of({0x91})),
+                      "10 PRINT\"" + inside + "\":PRINT")
+                << count;
+            EXPECT_EQ(one_line(bytes_of({0x91}) + '"' + inside), "10 PRINT\"" + inside) << count;
+        }
+}
+
 TEST(Detokenizer, LinesReadBackAsTheStoredTokens) {
     struct {
         std::string tokens;
