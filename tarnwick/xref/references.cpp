@@ -330,8 +330,9 @@ void enter_line_number(run_state& run, reference_tables& tables, const statement
     if (run.menu_option == RENUMBER_OPTION) return;
     auto key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
     if (by_erl) tables.named_by_erl[key + 32768] = true;
-    enter_reference(run, tables, s, line_number_slot(run, tables, key), key);
-    if (run.menu_option == 5) tables.line_referenced[key + 32768] = true;
+    const int slot = line_number_slot(run, tables, key);
+    enter_reference(run, tables, s, slot, key);
+    if (run.menu_option == 5 && tables.slots[slot].ref_count == 1) tables.line_referenced[key + 32768] = true;
 }
 
 // Compress needs only to know that a line is referenced, and whether by a
