@@ -18,29 +18,13 @@ const treatment TREATMENTS[][2] = {
     /* KIND_OTHER  */ {TREAT_COMPRESS, TREAT_COMPRESS},
 };
 
-// What a byte is to the compressor. Only words, literals and remarks can
-// change what is kept or joined; the bytes of CLASS_PLAIN (numbers, signs,
-// blanks and colons) are passed over in runs. The NUL behind the text ends
-// every run the scan passes over, with no test of the length in its loops.
-enum char_class : unsigned char {
-    CLASS_END,
-    CLASS_PLAIN,
-    CLASS_LETTER,
-    CLASS_QUOTE,
-    CLASS_APOSTROPHE,
-};
+// The bytes the compressor stops at. Only remarks, IFs and literals change
+// what is kept or joined, and the words REM and IF end in M and F: the scan
+// passes every other byte and looks at the word only where such a letter
+// stands. The NUL behind the text ends the scan with no test of the length.
+constexpr byte_set STOPS = make_byte_set(std::string_view("MmFf\"'\0", 7));
 
-constexpr std::array<char_class, 256> CLASSES = [] {
-    std::array<char_class, 256> classes{};
-    classes.fill(CLASS_PLAIN);
-    classes[0] = CLASS_END;
-    for (int c = 'A'; c <= 'Z'; ++c)
-        classes[static_cast<size_t>(c)] = classes[static_cast<size_t>(c + 32)] = CLASS_LETTER;
-    classes['"'] = CLASS_QUOTE;
-    classes['\''] = CLASS_APOSTROPHE;
-    return classes;
-}();
-
+constexpr byte_set LETTERS = make_byte_set("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
 constexpr byte_set NAME_CHARACTERS =
     make_byte_set("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.");
 
@@ -59,17 +43,33 @@ bool spells(const char* text, int from, int to, std::string_view keyword) {
     return true;
 }
 
-// The ends of a name, and of a run of plain bytes, that start at from. The
-// runs step a pointer: an int index costs a sign extension at every byte.
+// The end of the name that starts at from.
 int name_end(const char* text, int from) {
+    while (is_name_char(text[from])) ++from;
+    return from;
+}
+
+// The next byte from `from` on that the compressor stops at. The run steps a
+// pointer: an int index costs a sign extension at every byte.
+int next_stop(const char* text, int from) {
     const char* s = text + from;
-    while (is_name_char(*s)) ++s;
+    while (!STOPS[static_cast<unsigned char>(*s)]) ++s;
     return static_cast<int>(s - text);
 }
-int plain_end(const char* text, int from) {
-    const char* s = text + from;
-    while (CLASSES[static_cast<unsigned char>(*s)] == CLASS_PLAIN) ++s;
-    return static_cast<int>(s - text);
+
+// Whether the letter at w begins a word: no letter stands before it in its
+// name (a run of letters, digits and "."). Digits and "." before the first
+// letter are a number that the interpreter reads apart, as in 100ELSE.
+bool word_starts_at(const char* text, int w) {
+    for (int q = w; q > 0 && is_name_char(text[q - 1]); --q)
+        if (LETTERS[static_cast<unsigned char>(text[q - 1])]) return false;
+    return true;
+}
+
+// Whether text[from..to) is a word of its own that spells the keyword.
+bool is_word(const char* text, int from, int to, std::string_view keyword) {
+    return from >= 0 && spells(text, from, to, keyword) && !is_name_char(text[to]) &&
+           word_starts_at(text, from);
 }
 
 // The text up to the remark at p, without the blanks before it.
@@ -89,14 +89,13 @@ statement_kind kind_of(const char* text, int length) {
     return KIND_OTHER;
 }
 
-// Whether a statement starts at the word at p: at the start of the text, or
-// behind a colon, THEN or ELSE with only blanks between. The word before is
-// text[word_from..word_to). Asked only when a REM is found, which is rare.
-bool statement_starts_at(const char* text, int p, int word_from, int word_to) {
-    const int r = without_blanks_behind(text, p);
-    if (r == 0 || text[r - 1] == ':') return true;
-    return r == word_to &&
-           (spells(text, word_from, word_to, "THEN") || spells(text, word_from, word_to, "ELSE"));
+// Whether a statement starts at the word at w: at the start of the text, or
+// behind a colon, THEN or ELSE with only blanks between. Asked only when a
+// REM is found, which is rare.
+bool statement_starts_at(const char* text, int w) {
+    const int r = without_blanks_behind(text, w);
+    return r == 0 || text[r - 1] == ':' || is_word(text, r - 4, r, "THEN") ||
+           is_word(text, r - 4, r, "ELSE");
 }
 
 }  // namespace
@@ -112,33 +111,13 @@ treatment choose_treatment(const char* text, int length, bool referenced) {
 
 int compress_statement(char* text, int length, bool& flush_after) {
     flush_after = false;
-    int word_from = 0, word_to = -1;  // the last word passed, none yet
-    int p = 0;
-    for (;;) {
-        // Numbers, signs, blanks and colons, taken at once: no word starts in
-        // them (the interpreter reads a word right behind a number apart, as
-        // in 100ELSE).
-        p = plain_end(text, p);
-        switch (CLASSES[static_cast<unsigned char>(text[p])]) {
-            case CLASS_LETTER: {
-                int q = name_end(text, p);
-                // Only the words of two and three letters matter here.
-                if (q - p == 2 && spells(text, p, q, "IF")) flush_after = true;
-                if (q - p == 3 && spells(text, p, q, "REM")) {
-                    if (statement_starts_at(text, p, word_from, word_to))
-                        return cut_remark(text, p);
-                    // Where no statement starts it is the original's syntax
-                    // error, kept as it is; but it still starts a remark that
-                    // runs to the end of the line, and would take in whatever
-                    // was joined behind.
-                    flush_after = true;
-                    return length;
-                }
-                word_from = p;
-                word_to = p = q;
-                break;
-            }
-            case CLASS_QUOTE: {
+    for (int p = 0;; ++p) {
+        p = next_stop(text, p);
+        switch (text[p]) {
+            case '\0':
+                if (p >= length) return length;
+                break;  // a NUL in the text, which the reader never delivers: a sign
+            case '"': {
                 const void* close =
                     std::memchr(text + p + 1, '"', static_cast<size_t>(length - p - 1));
                 // A literal left open runs to the end of the line: whatever was
@@ -147,17 +126,23 @@ int compress_statement(char* text, int length, bool& flush_after) {
                     flush_after = true;
                     return length;
                 }
-                p = static_cast<int>(static_cast<const char*>(close) - text) + 1;
+                p = static_cast<int>(static_cast<const char*>(close) - text);
                 break;
             }
-            case CLASS_APOSTROPHE:
+            case '\'':
                 return cut_remark(text, p);
-            case CLASS_END:
-                if (p >= length) return length;
-                ++p;  // a NUL in the text, which the reader never delivers: a sign
+            case 'F':
+            case 'f':
+                if (is_word(text, p - 1, p + 1, "IF")) flush_after = true;
                 break;
-            case CLASS_PLAIN:
-                break;  // not reached: the run above takes every plain byte
+            default:  // M or m
+                if (!is_word(text, p - 2, p + 1, "REM")) break;
+                if (statement_starts_at(text, p - 2)) return cut_remark(text, p - 2);
+                // Where no statement starts it is the original's syntax error,
+                // kept as it is; but it still starts a remark that runs to the
+                // end of the line, and would take in whatever was joined behind.
+                flush_after = true;
+                return length;
         }
     }
 }

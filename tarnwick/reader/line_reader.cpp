@@ -87,6 +87,8 @@ static_assert(TOKENIZED_LINE_LIMIT <= LISTED_LINE_LIMIT, "a rebuilt line fits th
 void read_tokenized_line(run_state& run) {
     run.raw_length = 0;
     run.reader_status = next_tokenized_line(tokenized, run.line_buffer + 1, run.raw_length);
+    run.rebuilt_number = tokenized.delivered_number;
+    run.rebuilt_digits = tokenized.delivered_digits;
     if (run.reader_status != READER_FAILED) return;
     if (tokenized.failure == DETOKENIZER_UNNAMED_CODE)
         input_program_error(run, UNNAMED_CODE_ERROR, tokenized.line_number);
@@ -189,6 +191,7 @@ void start_line_reader(run_state& run) {
     input.cut = false;
     input.lines_ended = 0;
     run.file_line = 0;
+    run.rebuilt_digits = 0;
     if (is_tokenized(run)) open_tokenized_program(run);
 }
 

@@ -55,12 +55,20 @@ int take_line_number(run_state& run) {
     const char* b = run.line_buffer;
     run.statement_start = 0;
     int s = 1;
-    while (s <= run.content_end && static_cast<unsigned char>(b[s]) <= ' ') ++s;
     int p = s;
     long number = 0;
-    for (; p <= run.content_end && is_digit(b[p]); ++p)
-        if (p - s < MAX_LINE_DIGITS) number = number * 10 + (b[p] - '0');
-    if (p - s > MAX_LINE_DIGITS) input_program_error(run, 1);
+    if (run.rebuilt_digits > 0) {
+        // A rebuilt line: its digits stand from position 1, and neither
+        // normalising nor trimming changes them or runs a digit into them.
+        number = run.rebuilt_number;
+        p += run.rebuilt_digits;
+    } else {
+        while (s <= run.content_end && static_cast<unsigned char>(b[s]) <= ' ') ++s;
+        p = s;
+        for (; p <= run.content_end && is_digit(b[p]); ++p)
+            if (p - s < MAX_LINE_DIGITS) number = number * 10 + (b[p] - '0');
+        if (p - s > MAX_LINE_DIGITS) input_program_error(run, 1);
+    }
     if (p == s) {
         number = run.previous_line_key + LINE_KEY_OFFSET + 1;
         if (number == 0) number = 1;

@@ -95,6 +95,12 @@ struct run_state {
     int statement_position;  // where statement_text stands in line_buffer
     char line_digits[8];
     int line_digits_length;
+    // A line rebuilt from a tokenized program begins with the digits of its
+    // number, and the line reader gives the number and their count here too,
+    // so that they need not be read back from the text. 0 digits: a text
+    // line, whose number is read from it.
+    long rebuilt_number = 0;
+    int rebuilt_digits = 0;
     int16_t current_line_key;
     int16_t previous_line_key = EMPTY_KEY;
     // A text line longer than LINE_LIMIT is read in parts: whether the line

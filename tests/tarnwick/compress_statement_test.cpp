@@ -65,6 +65,11 @@ const compress_case COMPRESS_CASES[] = {
     {"X=CLIF+1", "X=CLIF+1", false},
     {"X=IF.X", "X=IF.X", false},
     {"IF A THEN REM5=1", "IF A THEN REM5=1", true},
+    // The last letters of IF and REM in other names and in numbers.
+    {"X=A1IF+FNF(M)-ITEM", "X=A1IF+FNF(M)-ITEM", false},
+    {"X=&H1F:DIM M(5)", "X=&H1F:DIM M(5)", false},
+    {"IF A THENREM", "IF A THENREM", true},
+    {"X=1:PRINT 2IF", "X=1:PRINT 2IF", true},
     // Keywords inside literals are text.
     {"PRINT \"IF REM \";X", "PRINT \"IF REM \";X", false},
     {"PRINT \"'\";X", "PRINT \"'\";X", false},
