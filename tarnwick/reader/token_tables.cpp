@@ -91,6 +91,9 @@ struct spellable_keywords {
     // The first two characters of every word: most names begin as no keyword
     // does and need no look-up.
     std::bitset<1 << 16> beginnings;
+    // Those and FN and US: a name that begins otherwise never reads as a
+    // keyword.
+    std::bitset<1 << 16> name_beginnings;
 };
 
 size_t beginning(char first, char second) {
@@ -112,6 +115,9 @@ const spellable_keywords& spellable() {
             k.fewest_letters = std::min(k.fewest_letters, word.size() - (sign_behind ? 1 : 0));
             k.beginnings.set(beginning(word[0], word[1]));
         }
+        k.name_beginnings = k.beginnings;
+        k.name_beginnings.set(beginning('F', 'N'));
+        k.name_beginnings.set(beginning('U', 'S'));
         return k;
     }();
     return keywords;
@@ -134,6 +140,10 @@ bool is_spellable_keyword(std::string_view word, char after = 0) {
 }  // namespace
 
 bool reads_as_keyword(std::string_view name, char next) {
+    // Most names of two characters or more begin as nothing that could make
+    // them read as a keyword: one test of the first two.
+    static const spellable_keywords& keywords = spellable();
+    if (name.size() >= 2 && !keywords.name_beginnings.test(beginning(name[0], name[1]))) return false;
     size_t letters = name.size();
     while (letters > 0 && !((name[letters - 1] >= 'A' && name[letters - 1] <= 'Z') ||
                             (name[letters - 1] >= '0' && name[letters - 1] <= '9') || name[letters - 1] == '.'))
@@ -141,9 +151,8 @@ bool reads_as_keyword(std::string_view name, char next) {
     std::string_view word = name.substr(0, letters);
     // FN and USR are read wherever they begin a name (FNA, USR0).
     if (word.substr(0, 2) == "FN" || word.substr(0, 3) == "USR") return true;
-    // Kept here, where testing it costs no call: most names are too short.
-    static const size_t fewest_letters = spellable().fewest_letters;
-    if (letters < fewest_letters) return false;
+    // A name with fewer letters than any keyword spells none.
+    if (letters < keywords.fewest_letters) return false;
     if (is_spellable_keyword(word)) return true;
     if (letters < name.size() && name[letters] == '$' && is_spellable_keyword(word, '$')) return true;
     return letters == name.size() && next == '(' && is_spellable_keyword(word, '(');
