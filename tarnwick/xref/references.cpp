@@ -234,25 +234,20 @@ int number_end(const statement_scan& s, int p) {
 // them allowed (GOTO 1 00 is GOTO 100). Returns the position after the last
 // digit: blanks after it are left to what follows.
 inline int read_line_number(const char* raw, int p, int n, long& number) {
-    const int start = p;
     long value = 0;
-    int digits = 0;
-    while (p < n) {
+    int digits = 0, end = p;
+    for (; p < n; ++p) {
         const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(raw[p])) - '0';
-        if (digit <= 9) {
-            value = value * 10 + digit;
-            ++p;
-            if (++digits >= LINE_NUMBER_DIGITS - 1 && (digits == LINE_NUMBER_DIGITS || value > LAST_FOUR_DIGITS))
-                break;
-        } else if (raw[p] == ' ') {
-            ++p;
-        } else {
+        if (digit > 9) {
+            if (raw[p] == ' ') continue;
             break;
         }
+        value = value * 10 + digit;
+        end = p + 1;
+        if (++digits >= LINE_NUMBER_DIGITS - 1 && (digits == LINE_NUMBER_DIGITS || value > LAST_FOUR_DIGITS)) break;
     }
-    while (p > start && raw[p - 1] == ' ') --p;
     number = value;
-    return p;
+    return end;
 }
 
 // The number that stands before a comparison with ERL (100=ERL, 100<>ERL):
