@@ -234,25 +234,20 @@ int number_end(const statement_scan& s, int p) {
 // them allowed (GOTO 1 00 is GOTO 100). Returns the position after the last
 // digit: blanks after it are left to what follows.
 inline int read_line_number(const char* raw, int p, int n, long& number) {
-    const int start = p;
     long value = 0;
-    int digits = 0;
-    while (p < n) {
+    int digits = 0, end = p;
+    for (; p < n; ++p) {
         const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(raw[p])) - '0';
-        if (digit <= 9) {
-            value = value * 10 + digit;
-            ++p;
-            if (++digits >= LINE_NUMBER_DIGITS - 1 && (digits == LINE_NUMBER_DIGITS || value > LAST_FOUR_DIGITS))
-                break;
-        } else if (raw[p] == ' ') {
-            ++p;
-        } else {
+        if (digit > 9) {
+            if (raw[p] == ' ') continue;
             break;
         }
+        value = value * 10 + digit;
+        end = p + 1;
+        if (++digits >= LINE_NUMBER_DIGITS - 1 && (digits == LINE_NUMBER_DIGITS || value > LAST_FOUR_DIGITS)) break;
     }
-    while (p > start && raw[p - 1] == ' ') --p;
     number = value;
-    return p;
+    return end;
 }
 
 // The number that stands before a comparison with ERL (100=ERL, 100<>ERL):
@@ -323,26 +318,31 @@ void note_line_number(const run_state& run, line_number_list& noted, int start, 
 }
 
 // The line number the statement holds from start to end.
-void enter_line_number(run_state& run, reference_tables& tables, const statement_scan& s, long number,
-                       int start, int end, bool by_erl) {
+inline void record_line_number(run_state& run, reference_tables& tables, const statement_scan& s,
+                               long number, int start, int end, bool by_erl) {
+    if (run.run_mode != 2) return;
     if (run.menu_option == RENUMBER_OPTION || run.menu_option == HTML_OPTION)
         note_line_number(run, tables.line_numbers, start, end, number, by_erl ? "ERL" : s.keyword);
     if (run.menu_option == RENUMBER_OPTION) return;
     auto key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
     if (by_erl) tables.named_by_erl[key + 32768] = true;
-    const int slot = line_number_slot(run, tables, key);
-    enter_reference(run, tables, s, slot, key);
-    if (run.menu_option == 5 && tables.slots[slot].ref_count == 1) tables.line_referenced[key + 32768] = true;
+    enter_reference(run, tables, s, line_number_slot(run, tables, key), key);
 }
 
-// Compress needs only to know that a line is referenced, and whether by a
-// comparison with ERL: a line's later references pass here at once.
-inline void record_line_number(run_state& run, reference_tables& tables, const statement_scan& s,
-                               long number, int start, int end, bool by_erl) {
-    if (run.run_mode != 2) return;
-    auto key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
-    if (run.menu_option == 5 && !by_erl && tables.line_referenced[key + 32768]) return;
-    enter_line_number(run, tables, s, number, start, end, by_erl);
+// A line number of a keyword's list. Compress needs only to know that a line
+// is referenced (and whether by a comparison with ERL): a bit a line, set once
+// the line's slot counts a reference, passes its later references at once.
+inline void record_listed_line_number(run_state& run, reference_tables& tables, const statement_scan& s,
+                                      long number, int start, int end) {
+    if (run.menu_option != 5) {
+        record_line_number(run, tables, s, number, start, end, s.after_erl);
+        return;
+    }
+    const int index = static_cast<int16_t>(number - LINE_KEY_OFFSET) + 32768;
+    if (!s.after_erl && tables.line_referenced[index]) return;
+    record_line_number(run, tables, s, number, start, end, s.after_erl);
+    const int slot = tables.slot_of_key[index];
+    if (slot != 0 && tables.slots[slot].ref_count == 1) tables.line_referenced[index] = true;
 }
 
 // A data name (run mode 3) or a reserved word in its table row (run mode 4).
@@ -396,7 +396,7 @@ void scan_line_numbers(run_state& run, reference_tables& tables, statement_scan&
             long number;
             const int start = p;
             p = read_line_number(raw, start, n, number);
-            record_line_number(run, tables, s, number, start, p, s.after_erl);
+            record_listed_line_number(run, tables, s, number, start, p);
         } else if (c == '.') {
             ++p;
         } else if (c == ',') {
