@@ -1,5 +1,6 @@
 #include "compress/compress_pass.hpp"
 
+#include <cstring>
 #include <string>
 
 #include "compress/compressed_output.hpp"
@@ -61,6 +62,15 @@ void create_compressed_program(run_state& run) {
     create_temp_file(run);
 }
 
+// An input-program error in a line of TEMPFILE.BAS taken where the reader
+// holds it: the line is put into line_buffer first, where the command's report
+// of the line reached reads it.
+[[noreturn]] void line_error(run_state& run, const char* line, int length, int code) {
+    std::memmove(run.line_buffer + 1, line, static_cast<size_t>(length));
+    run.raw_length = length;
+    input_program_error(run, code);
+}
+
 // The line number at the front of the line: its digits as they stand, shown
 // and kept in line_digits; returns the position after them. The lines of
 // TEMPFILE.BAS ascend, which the merge walk needs; a hand-edited file that
@@ -71,15 +81,15 @@ int take_line_digits(run_state& run, const char* line, int length) {
     int p = s;
     int number = 0;  // five digits at most
     for (; is_digit(line[p]); ++p) {
-        if (p - s == MAX_LINE_DIGITS) input_program_error(run, 1);
+        if (p - s == MAX_LINE_DIGITS) line_error(run, line, length, 1);
         number = number * 10 + (line[p] - '0');
         run.line_digits[p - s] = line[p];
     }
-    if (p == s || number > MAX_LINE_NUMBER) input_program_error(run, 1);
+    if (p == s || number > MAX_LINE_NUMBER) line_error(run, line, length, 1);
     run.line_digits_length = p - s;
     show_progress(run);
     run.current_line_key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
-    if (walk.previous_key >= run.current_line_key) input_program_error(run, 5);
+    if (walk.previous_key >= run.current_line_key) line_error(run, line, length, 5);
     walk.previous_key = run.current_line_key;
     return p;
 }
@@ -89,7 +99,7 @@ void compress_line(run_state& run, const reference_tables& tables, char* line, i
     int p = take_line_digits(run, line, end);
     bool is_referenced = referenced(run.current_line_key);
     while (p < end && at_most_blank(line[p])) ++p;
-    if (p == end) input_program_error(run, 2);
+    if (p == end) line_error(run, line, end, 2);
     char* text = line + p;
     int length = end - p;
     treatment t = choose_treatment(text, length, is_referenced);
@@ -98,7 +108,7 @@ void compress_line(run_state& run, const reference_tables& tables, char* line, i
     if (t == TREAT_COMPRESS) {
         may_join = !is_referenced;
         length = compress_statement(text, length, flush_after);
-        if (length == 0) input_program_error(run, 3);
+        if (length == 0) line_error(run, line, end, 3);
         // A statement joined onto a line that ERL is compared with would report
         // that line's number when it fails.
         if (is_referenced && tables.named_by_erl[run.current_line_key + 32768]) flush_after = true;

@@ -16,16 +16,21 @@ constexpr int OUTPUT_LINE_LIMIT = 255;
 const char COMPRESSED_PROGRAM[] = "COMPRESSED PROGRAM";
 const char LINE_END[] = "\r\n";
 
+// The output line is built where it will stand in the block, behind the
+// lines written out to it, so that it is not copied again.
 struct compressed_output {
-    char line[OUTPUT_LINE_LIMIT];
     int output_length;  // 0: nothing built
     output_block block;
 };
 
 compressed_output out;
 
+char* output_line() {
+    return out.block.bytes + out.block.length;
+}
+
 void append(const char* text, int length) {
-    std::memcpy(out.line + out.output_length, text, static_cast<size_t>(length));
+    std::memcpy(output_line() + out.output_length, text, static_cast<size_t>(length));
     out.output_length += length;
 }
 
@@ -42,6 +47,10 @@ void place_text(run_state& run, const char* digits, int digits_length, const cha
         may_join = false;
     if (!may_join) write_output_line(run);
     if (out.output_length == 0) {
+        // The block is written out first when the longest line and its line
+        // end might not fit behind what it holds.
+        if (out.block.length + OUTPUT_LINE_LIMIT + 2 > OUTPUT_BLOCK_SIZE)
+            flush_compressed_program(run);
         if (!unnumbered) append(digits, digits_length);
         // A line that is too long with the blank after its number goes without
         // it, as the expanded program has it (10PRINT is line 10, PRINT).
@@ -55,13 +64,11 @@ void place_text(run_state& run, const char* digits, int digits_length, const cha
 
 void write_output_line(run_state& run) {
     if (out.output_length == 0) return;
-    const int needed = out.output_length + 2;
-    if (out.block.length + needed > OUTPUT_BLOCK_SIZE) flush_compressed_program(run);
-    std::memcpy(out.block.bytes + out.block.length, out.line,
-                static_cast<size_t>(out.output_length));
-    std::memcpy(out.block.bytes + out.block.length + out.output_length, LINE_END, 2);
-    out.block.length += needed;
-    std::string_view printed(out.line, static_cast<size_t>(out.output_length));
+    char* line = output_line();
+    std::memcpy(line + out.output_length, LINE_END, 2);
+    out.block.length += out.output_length + 2;
+    // The block keeps the line's bytes until the next line is built.
+    std::string_view printed(line, static_cast<size_t>(out.output_length));
     out.output_length = 0;
     if (!run.listing_wanted) return;
     flush_compressed_program(run);

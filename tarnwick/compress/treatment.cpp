@@ -1,6 +1,5 @@
 #include "compress/treatment.hpp"
 
-#include <array>
 #include <cstring>
 #include <string_view>
 

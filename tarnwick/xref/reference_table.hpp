@@ -64,9 +64,10 @@ struct reference_tables {
     // joins nothing onto such a line, so that an error in a statement behind it
     // still gives the ERL it gave.
     bool named_by_erl[65536];
-    // Compress, during the line pass: whether the line (index key + 32768) is
-    // referenced yet. Compress needs to know no more, and a bit a line stays
-    // in the nearest cache where the slots do not.
+    // Compress, during the line pass: lines (index key + 32768) whose slot
+    // counts a reference already, so that a later reference passes at once.
+    // Compress needs to know no more, and a bit a line stays in the nearest
+    // cache where the slots do not.
     std::bitset<65536> line_referenced;
     reserved_word_table reserved;                    // loaded in run modes 2 to 4
     reference_buffer buffer;

@@ -234,25 +234,20 @@ int number_end(const statement_scan& s, int p) {
 // them allowed (GOTO 1 00 is GOTO 100). Returns the position after the last
 // digit: blanks after it are left to what follows.
 inline int read_line_number(const char* raw, int p, int n, long& number) {
-    const int start = p;
     long value = 0;
-    int digits = 0;
-    while (p < n) {
+    int digits = 0, end = p;
+    for (; p < n; ++p) {
         const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(raw[p])) - '0';
-        if (digit <= 9) {
-            value = value * 10 + digit;
-            ++p;
-            if (++digits >= LINE_NUMBER_DIGITS - 1 && (digits == LINE_NUMBER_DIGITS || value > LAST_FOUR_DIGITS))
-                break;
-        } else if (raw[p] == ' ') {
-            ++p;
-        } else {
+        if (digit > 9) {
+            if (raw[p] == ' ') continue;
             break;
         }
+        value = value * 10 + digit;
+        end = p + 1;
+        if (++digits >= LINE_NUMBER_DIGITS - 1 && (digits == LINE_NUMBER_DIGITS || value > LAST_FOUR_DIGITS)) break;
     }
-    while (p > start && raw[p - 1] == ' ') --p;
     number = value;
-    return p;
+    return end;
 }
 
 // The number that stands before a comparison with ERL (100=ERL, 100<>ERL):
@@ -323,25 +318,31 @@ void note_line_number(const run_state& run, line_number_list& noted, int start, 
 }
 
 // The line number the statement holds from start to end.
-void enter_line_number(run_state& run, reference_tables& tables, const statement_scan& s, long number,
-                       int start, int end, bool by_erl) {
+inline void record_line_number(run_state& run, reference_tables& tables, const statement_scan& s,
+                               long number, int start, int end, bool by_erl) {
+    if (run.run_mode != 2) return;
     if (run.menu_option == RENUMBER_OPTION || run.menu_option == HTML_OPTION)
         note_line_number(run, tables.line_numbers, start, end, number, by_erl ? "ERL" : s.keyword);
     if (run.menu_option == RENUMBER_OPTION) return;
     auto key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
     if (by_erl) tables.named_by_erl[key + 32768] = true;
     enter_reference(run, tables, s, line_number_slot(run, tables, key), key);
-    if (run.menu_option == 5) tables.line_referenced[key + 32768] = true;
 }
 
-// Compress needs only to know that a line is referenced, and whether by a
-// comparison with ERL: a line's later references pass here at once.
-inline void record_line_number(run_state& run, reference_tables& tables, const statement_scan& s,
-                               long number, int start, int end, bool by_erl) {
-    if (run.run_mode != 2) return;
-    auto key = static_cast<int16_t>(number - LINE_KEY_OFFSET);
-    if (run.menu_option == 5 && !by_erl && tables.line_referenced[key + 32768]) return;
-    enter_line_number(run, tables, s, number, start, end, by_erl);
+// A line number of a keyword's list. Compress needs only to know that a line
+// is referenced (and whether by a comparison with ERL): a bit a line, set once
+// the line's slot counts a reference, passes its later references at once.
+inline void record_listed_line_number(run_state& run, reference_tables& tables, const statement_scan& s,
+                                      long number, int start, int end) {
+    if (run.menu_option != 5) {
+        record_line_number(run, tables, s, number, start, end, s.after_erl);
+        return;
+    }
+    const int index = static_cast<int16_t>(number - LINE_KEY_OFFSET) + 32768;
+    if (!s.after_erl && tables.line_referenced[index]) return;
+    record_line_number(run, tables, s, number, start, end, s.after_erl);
+    const int slot = tables.slot_of_key[index];
+    if (slot != 0 && tables.slots[slot].ref_count == 1) tables.line_referenced[index] = true;
 }
 
 // A data name (run mode 3) or a reserved word in its table row (run mode 4).
@@ -395,7 +396,7 @@ void scan_line_numbers(run_state& run, reference_tables& tables, statement_scan&
             long number;
             const int start = p;
             p = read_line_number(raw, start, n, number);
-            record_line_number(run, tables, s, number, start, p, s.after_erl);
+            record_listed_line_number(run, tables, s, number, start, p);
         } else if (c == '.') {
             ++p;
         } else if (c == ',') {
@@ -485,6 +486,69 @@ void scan_word(run_state& run, reference_tables& tables, statement_scan& s) {
         record_word(run, tables, s, word, match.row);
 }
 
+// What a statement spells, in either case, wherever it names a line: a
+// keyword of LINE_NUMBER_KEYWORDS (GOTO and GOSUB begin with GO, LLIST holds
+// LIST) or the GO of GO TO and GO SUB written with blanks. ERL is one of them,
+// so 100=ERL spells it too.
+constexpr std::string_view LINE_NUMBER_SPELLINGS[] = {
+    "GO", "RESUME", "THEN", "ELSE", "ERL", "RESTORE", "RETURN", "RUN", "LIST", "EDIT", "AUTO", "DELETE", "RENUM",
+};
+
+// A letter's place in the alphabet, in either case; 31 for any other byte.
+constexpr std::array<unsigned char, 256> LETTER_INDEX = [] {
+    std::array<unsigned char, 256> index{};
+    for (int c = 0; c < 256; ++c) {
+        char u = upper(static_cast<char>(c));
+        index[static_cast<size_t>(c)] = static_cast<unsigned char>(is_letter(u) ? u - 'A' : 31);
+    }
+    return index;
+}();
+
+// For each byte, a bit for each letter that follows it as the first two
+// letters of a spelling: where the bit is clear no spelling begins.
+constexpr std::array<unsigned, 256> SPELLING_SECOND_LETTERS = [] {
+    std::array<unsigned, 256> second{};
+    for (std::string_view k : LINE_NUMBER_SPELLINGS)
+        for (char first : {k[0], static_cast<char>(k[0] - 'A' + 'a')})
+            second[static_cast<unsigned char>(first)] |= 1u << (k[1] - 'A');
+    return second;
+}();
+
+bool spells_at(const char* text, int p, int length, std::string_view spelling) {
+    if (p + static_cast<int>(spelling.size()) > length) return false;
+    for (size_t i = 0; i < spelling.size(); ++i)
+        if (upper(text[p + static_cast<int>(i)]) != spelling[i]) return false;
+    return true;
+}
+
+// Whether the statement can name a line: only where it spells one of
+// LINE_NUMBER_SPELLINGS outside its literals and before a trailing remark,
+// if only inside a longer name. The words, keywords and numbers the scan
+// reads never take a character of a literal or of the remark, and literals
+// are paired here as the scan pairs them, from the start. Most statements of
+// a program spell none and need no scan; IF and ON statements nearly always
+// hold their THEN, GOTO or GOSUB and go to the scan at once.
+bool may_name_line(const statement_scan& s) {
+    const char* text = s.raw;
+    const int length = s.length;
+    if (starts_with(s, "IF") || starts_with(s, "ON")) return true;
+    for (int p = 0; p + 1 < length; ++p) {
+        const auto c = static_cast<unsigned char>(text[p]);
+        if (c == '"') {
+            const void* close = std::memchr(text + p + 1, '"', static_cast<size_t>(length - p - 1));
+            if (!close) return false;
+            p = static_cast<int>(static_cast<const char*>(close) - text);
+            continue;
+        }
+        if (c == '\'') return false;
+        if (!(SPELLING_SECOND_LETTERS[c] >> LETTER_INDEX[static_cast<unsigned char>(text[p + 1])] & 1u))
+            continue;
+        for (std::string_view k : LINE_NUMBER_SPELLINGS)
+            if (k[0] == upper(text[p]) && spells_at(text, p, length, k)) return true;
+    }
+    return false;
+}
+
 bool preceded_by(const char* b, int& p, const char* word) {
     int n = static_cast<int>(std::strlen(word));
     while (p >= 1 && b[p] == ' ') --p;
@@ -516,6 +580,7 @@ void collect_references(run_state& run, reference_tables& tables, const char* st
     s.unclassified = {};
     s.number_end = -1;
     normalise_statement(s);
+    if (run.run_mode == 2 && !may_name_line(s)) return;
     for (;;) {
         skip_blanks(s);
         if (s.position >= s.length) return;
