@@ -13,41 +13,37 @@ inline bool is_line_break(unsigned char c) {
     return c <= CTRL_Z && (c == '\r' || c == '\n' || c == '\0' || c == CTRL_Z);
 }
 
-// How many of the first `available` bytes at from are no line break. Eight
-// bytes are passed at once while none is at or below Ctrl-Z: a word w holds
-// such a byte exactly when (w - 27 in every byte) & ~w has a high bit set.
-inline long bytes_before_line_break(const char* from, long available) {
+// How many of the first `available` bytes at from are no line break (and,
+// with STOP_AT_QUOTE, for the text of a literal, no double quote). Eight
+// bytes are passed at once while none is at or below Ctrl-Z (or a quote): a
+// word w holds such a byte exactly when (w - 27 in every byte) & ~w has a high
+// bit set, and a quote exactly when w xor '"' in every byte has a zero byte.
+template <bool STOP_AT_QUOTE>
+inline long bytes_before_stop(const char* from, long available) {
     constexpr uint64_t EVERY_BYTE = 0x0101010101010101;
     constexpr unsigned char CTRL_Z = 26;
+    constexpr auto is_quote = [](char c) { return STOP_AT_QUOTE && c == '"'; };
     long n = 0;
     for (;;) {
         for (uint64_t word; n + 8 <= available; n += 8) {
             std::memcpy(&word, from + n, 8);
-            if ((word - (CTRL_Z + 1) * EVERY_BYTE) & ~word & 0x80 * EVERY_BYTE) break;
+            uint64_t stops = (word - (CTRL_Z + 1) * EVERY_BYTE) & ~word;
+            if constexpr (STOP_AT_QUOTE) {
+                const uint64_t unquoted = word ^ ('"' * EVERY_BYTE);
+                stops |= (unquoted - EVERY_BYTE) & ~unquoted;
+            }
+            if (stops & 0x80 * EVERY_BYTE) break;
         }
-        while (n < available && static_cast<unsigned char>(from[n]) > CTRL_Z) ++n;
-        if (n == available || is_line_break(static_cast<unsigned char>(from[n]))) return n;
+        while (n < available && static_cast<unsigned char>(from[n]) > CTRL_Z && !is_quote(from[n])) ++n;
+        if (n == available || is_quote(from[n]) || is_line_break(static_cast<unsigned char>(from[n]))) return n;
         ++n;  // a tab or another control byte that is part of the line
     }
 }
 
-// The same up to a line break or a double quote, for the text of a literal:
-// a word holds a quote exactly when the word with every byte xor '"' has a
-// zero byte.
+inline long bytes_before_line_break(const char* from, long available) {
+    return bytes_before_stop<false>(from, available);
+}
+
 inline long bytes_before_quote_or_line_break(const char* from, long available) {
-    constexpr uint64_t EVERY_BYTE = 0x0101010101010101;
-    constexpr unsigned char CTRL_Z = 26;
-    long n = 0;
-    for (;;) {
-        for (uint64_t word; n + 8 <= available; n += 8) {
-            std::memcpy(&word, from + n, 8);
-            const uint64_t unquoted = word ^ ('"' * EVERY_BYTE);
-            if ((((word - (CTRL_Z + 1) * EVERY_BYTE) & ~word) | ((unquoted - EVERY_BYTE) & ~unquoted)) &
-                0x80 * EVERY_BYTE)
-                break;
-        }
-        while (n < available && static_cast<unsigned char>(from[n]) > CTRL_Z && from[n] != '"') ++n;
-        if (n == available || from[n] == '"' || is_line_break(static_cast<unsigned char>(from[n]))) return n;
-        ++n;  // a tab or another control byte that is part of the line
-    }
+    return bytes_before_stop<true>(from, available);
 }
