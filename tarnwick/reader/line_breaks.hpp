@@ -5,6 +5,7 @@
 // the next of them.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -18,6 +19,9 @@ inline bool is_line_break(unsigned char c) {
 // bytes are passed at once while none is at or below Ctrl-Z (or a quote): a
 // word w holds such a byte exactly when (w - 27 in every byte) & ~w has a high
 // bit set, and a quote exactly when w xor '"' in every byte has a zero byte.
+// In both tests the lowest such bit is the first such byte (a borrow only runs
+// upwards from it), so on a little-endian machine that byte is found from the
+// bit's place, with no loop over the bytes before it.
 template <bool STOP_AT_QUOTE>
 inline long bytes_before_stop(const char* from, long available) {
     constexpr uint64_t EVERY_BYTE = 0x0101010101010101;
@@ -25,15 +29,19 @@ inline long bytes_before_stop(const char* from, long available) {
     constexpr auto is_quote = [](char c) { return STOP_AT_QUOTE && c == '"'; };
     long n = 0;
     for (;;) {
+        uint64_t stops = 0;  // the high bits of the stop bytes in the word at n
         for (uint64_t word; n + 8 <= available; n += 8) {
             std::memcpy(&word, from + n, 8);
-            uint64_t stops = (word - (CTRL_Z + 1) * EVERY_BYTE) & ~word;
+            stops = (word - (CTRL_Z + 1) * EVERY_BYTE) & ~word;
             if constexpr (STOP_AT_QUOTE) {
                 const uint64_t unquoted = word ^ ('"' * EVERY_BYTE);
                 stops |= (unquoted - EVERY_BYTE) & ~unquoted;
             }
-            if (stops & 0x80 * EVERY_BYTE) break;
+            stops &= 0x80 * EVERY_BYTE;
+            if (stops) break;
         }
+        if constexpr (std::endian::native == std::endian::little)
+            if (stops) n += std::countr_zero(stops) / 8;
         while (n < available && static_cast<unsigned char>(from[n]) > CTRL_Z && !is_quote(from[n])) ++n;
         if (n == available || is_quote(from[n]) || is_line_break(static_cast<unsigned char>(from[n]))) return n;
         ++n;  // a tab or another control byte that is part of the line
