@@ -90,15 +90,11 @@ struct spellable_keywords {
     size_t fewest_letters = SIZE_MAX;
     // The first two characters of every word: most names begin as no keyword
     // does and need no look-up.
-    std::bitset<1 << 16> beginnings;
+    name_beginning_set beginnings;
     // Those and FN and US: a name that begins otherwise never reads as a
     // keyword.
-    std::bitset<1 << 16> name_beginnings;
+    name_beginning_set name_beginnings;
 };
-
-size_t beginning(char first, char second) {
-    return static_cast<size_t>(static_cast<unsigned char>(first)) << 8 | static_cast<unsigned char>(second);
-}
 
 const spellable_keywords& spellable() {
     static const spellable_keywords keywords = [] {
@@ -113,11 +109,11 @@ const spellable_keywords& spellable() {
             k.longest = std::max(k.longest, word.size());
             const bool sign_behind = word.back() == '$' || word.back() == '(';
             k.fewest_letters = std::min(k.fewest_letters, word.size() - (sign_behind ? 1 : 0));
-            k.beginnings.set(beginning(word[0], word[1]));
+            k.beginnings.set(name_beginning(word[0], word[1]));
         }
         k.name_beginnings = k.beginnings;
-        k.name_beginnings.set(beginning('F', 'N'));
-        k.name_beginnings.set(beginning('U', 'S'));
+        k.name_beginnings.set(name_beginning('F', 'N'));
+        k.name_beginnings.set(name_beginning('U', 'S'));
         return k;
     }();
     return keywords;
@@ -130,7 +126,7 @@ bool is_spellable_keyword(std::string_view word, char after = 0) {
     const spellable_keywords& keywords = spellable();
     const size_t length = word.size() + (after ? 1 : 0);
     if (length < 2 || length > keywords.longest) return false;
-    if (!keywords.beginnings.test(beginning(word[0], word.size() >= 2 ? word[1] : after))) return false;
+    if (!keywords.beginnings.test(name_beginning(word[0], word.size() >= 2 ? word[1] : after))) return false;
     char spelled[32];
     word.copy(spelled, word.size());
     if (after) spelled[word.size()] = after;
@@ -139,11 +135,13 @@ bool is_spellable_keyword(std::string_view word, char after = 0) {
 
 }  // namespace
 
+const name_beginning_set& keyword_name_beginnings() { return spellable().name_beginnings; }
+
 bool reads_as_keyword(std::string_view name, char next) {
     // Most names of two characters or more begin as nothing that could make
     // them read as a keyword: one test of the first two.
     static const spellable_keywords& keywords = spellable();
-    if (name.size() >= 2 && !keywords.name_beginnings.test(beginning(name[0], name[1]))) return false;
+    if (name.size() >= 2 && !keywords.name_beginnings.test(name_beginning(name[0], name[1]))) return false;
     size_t letters = name.size();
     while (letters > 0 && !((name[letters - 1] >= 'A' && name[letters - 1] <= 'Z') ||
                             (name[letters - 1] >= '0' && name[letters - 1] <= '9') || name[letters - 1] == '.'))

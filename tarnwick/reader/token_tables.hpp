@@ -3,6 +3,8 @@
 // prefixes 0xFF, 0xFE and 0xFD each have a table indexed by code - 0x80.
 #pragma once
 
+#include <bitset>
+#include <cstddef>
 #include <string_view>
 
 constexpr int ONE_BYTE_TABLE_SIZE = 124;   // 0x81..0xFC
@@ -29,3 +31,21 @@ bool is_keyword_name(const char* name);
 // keyword: it spells one (VIEW, CHR$, TAB and a bracket) or begins with FN or
 // USR. The keywords of the PCjr and Tandy are names elsewhere.
 bool reads_as_keyword(std::string_view name, char next);
+
+// The first two characters of every name that may read as a keyword: those
+// of the keywords a name can spell, and FN and US. Indexed by
+// name_beginning().
+using name_beginning_set = std::bitset<1 << 16>;
+const name_beginning_set& keyword_name_beginnings();
+
+inline std::size_t name_beginning(char first, char second) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(first)) << 8 | static_cast<unsigned char>(second);
+}
+
+// Whether reads_as_keyword can hold for the name, a test that a reader of
+// many names makes in line before the call: a name of one character spells
+// no keyword (every keyword a name can spell has two characters or more),
+// and a longer one only when its first two characters begin one, FN or USR.
+inline bool may_read_as_keyword(std::string_view name, const name_beginning_set& beginnings) {
+    return name.size() >= 2 && beginnings.test(name_beginning(name[0], name[1]));
+}
