@@ -51,12 +51,12 @@ bool continues_name(const run_state& run, int p) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.';
 }
 
-bool if_test(const run_state& run, int position) {
+bool full_if_test(const run_state& run, int position) {
     return keyword_test(run, IF_KEYWORD, position);
 }
-bool rem_test(const run_state& run, int position) {
+bool full_rem_test(const run_state& run, int position) {
     return keyword_test(run, REM_KEYWORD, position);
 }
-bool data_test(const run_state& run, int position) {
+bool full_data_test(const run_state& run, int position) {
     return keyword_test(run, DATA_KEYWORD, position);
 }

@@ -31,11 +31,10 @@ int next_quote(const run_state& run, int p, int to) {
     return quote ? static_cast<int>(static_cast<const char*>(quote) - run.line_buffer) : 0;
 }
 
+// The statement from `from` to `to` is handed on where it stands in line_buffer.
 void take_statement(run_state& run, int from, int to) {
     run.statement_position = from;
     run.statement_length = to - from + 1;
-    std::memcpy(run.statement_text, run.line_buffer + from,
-                static_cast<size_t>(run.statement_length));
 }
 
 // The rest of the line as read, trailing blanks and all, is one statement.
@@ -132,14 +131,14 @@ void split_statements(run_state& run, reference_tables& tables) {
 
 void hand_on(run_state& run, reference_tables& tables, bool colon_ended) {
     if (run.run_mode != 1)
-        collect_references(run, tables, run.statement_text, run.statement_length,
-                           run.current_line_key);
+        collect_references(run, tables, run.line_buffer + run.statement_position,
+                           run.statement_length, run.current_line_key);
     if (expanding(run)) {
         // Numbers past the last line number fit neither the key nor the interpreter.
         if (run.current_line_key + LINE_KEY_OFFSET > MAX_LINE_NUMBER) input_program_error(run, 1);
-        number_statement(run);
-        if (run.menu_option != 5 && run.listing_wanted) list_statement(run);
-        write_statement(run);
+        const int front = number_statement(run);
+        if (run.menu_option != 5 && run.listing_wanted) list_statement(run, front);
+        write_statement(run, front);
         if (colon_ended) ++run.current_line_key;
     }
     show_progress(run);

@@ -15,7 +15,8 @@ struct reference_tables;
 // error 2.
 void first_statement(run_state& run, reference_tables& tables, int p);
 void split_statements(run_state& run, reference_tables& tables);
-// Hands on statement_text: its references collected into the tables in every
+// Hands on the statement (statement_length bytes at statement_position in
+// line_buffer): its references collected into the tables in every
 // run but expand, and the statement numbered, listed and written in expand and
 // compress runs. colon_ended: a colon ended the statement, so the next one of
 // the line gets the next number.

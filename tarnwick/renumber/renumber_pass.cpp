@@ -137,9 +137,7 @@ void write_renumbered_line(run_state& run, const line_number_list& noted, renumb
     if (static_cast<int>(out.size()) > STATEMENT_LIMIT)
         refuse(report, line, "renumbered, line " + std::to_string(line) + " would pass " +
                                  std::to_string(STATEMENT_LIMIT) + " characters");
-    std::memcpy(run.statement_text, out.data(), out.size());
-    run.statement_length = static_cast<int>(out.size());
-    write_statement(run);
+    write_line(run, out);
 }
 
 void write_renumbered_program(run_state& run, reference_tables& tables, renumber_report& report) {

@@ -85,14 +85,13 @@ struct run_state {
 
     // The current line of the reading pass (and of the compress pass), with
     // positions counted from 1 as the columns of a BASIC line are (index 0 is
-    // not used), and the statement being handed on, from index 0.
+    // not used), and where the statement being handed on stands in it.
     char line_buffer[LISTED_LINE_LIMIT + 2];  // room for the closing quote the normaliser adds
     int raw_length;
     int content_end;
     int statement_start;  // 0: the line has been handed on completely
-    char statement_text[LISTED_LINE_LIMIT + 1];
     int statement_length;
-    int statement_position;  // where statement_text stands in line_buffer
+    int statement_position;  // where the statement stands in line_buffer
     char line_digits[8];
     int line_digits_length;
     // A line rebuilt from a tokenized program begins with the digits of its
