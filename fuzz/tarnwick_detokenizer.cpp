@@ -28,14 +28,14 @@ long fill_unevenly(void* context, unsigned char* buffer, long size) {
 }
 
 detokenizer state;  // its read block is large: kept out of the stack
+char line_room[TOKENIZED_BUILD_SIZE];
 
 void read_through(const uint8_t* data, size_t size) {
     fuzz_bytes source{data, size, 0};
-    start_detokenizer(state, {fill_unevenly, &source});
-    char line_buffer[TOKENIZED_LINE_LIMIT];
+    start_detokenizer(state, {fill_unevenly, &source}, line_room);
     for (size_t calls = 0;; calls++) {
         int raw_length = 0;
-        int status = next_tokenized_line(state, line_buffer, raw_length);
+        int status = next_tokenized_line(state, raw_length);
         if (raw_length < 0 || raw_length > TOKENIZED_LINE_LIMIT) abort();
         if (status != READER_LINE_DELIVERED) break;
         if (calls > size) abort();  // every line needs at least one byte of its own

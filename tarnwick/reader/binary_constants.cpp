@@ -1,6 +1,7 @@
 #include "reader/binary_constants.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -210,3 +211,24 @@ int format_single_constant(const unsigned char* bytes, char* text) {
 int format_double_constant(const unsigned char* bytes, char* text) {
     return format_constant(DOUBLE_FORMAT, bytes, text);
 }
+
+int write_unsigned(char* text, unsigned value, unsigned base) {
+    if (base == 10) return static_cast<int>(std::to_chars(text, text + 16, value).ptr - text);
+    char reversed[16];
+    int count = 0;
+    do {
+        reversed[count++] = "0123456789ABCDEF"[value % base];
+        value /= base;
+    } while (value != 0);
+    for (int i = 0; i < count; i++) text[i] = reversed[count - 1 - i];
+    return count;
+}
+
+int write_number(char* text, const char* prefix, unsigned value, unsigned base, const char* suffix) {
+    int length = 0;
+    for (const char* p = prefix; *p; ++p) text[length++] = *p;
+    length += write_unsigned(text + length, value, base);
+    for (const char* p = suffix; *p; ++p) text[length++] = *p;
+    return length;
+}
+

@@ -66,10 +66,12 @@ long fill_from_input(void* context, unsigned char* buffer, long size) {
 
 void open_tokenized_program(run_state& run) {
     while (int error = file_open_input(INPUT_FILE, run.input_file_spec)) read_failure(run, error);
-    start_detokenizer(tokenized, byte_source{fill_from_input, &run});
+    // The detokenizer builds each line where the reading pass reads it.
+    start_detokenizer(tokenized, byte_source{fill_from_input, &run}, run.line_buffer + 1);
 }
 
 static_assert(TOKENIZED_LINE_LIMIT <= LISTED_LINE_LIMIT, "a rebuilt line fits the line buffer");
+static_assert(sizeof run_state::line_buffer >= 1 + TOKENIZED_BUILD_SIZE, "a line is built in the line buffer");
 
 // A rebuilt line that would pass its limit: the line, the text that did
 // not fit and the two messages, then the end of the run.
@@ -86,7 +88,7 @@ static_assert(TOKENIZED_LINE_LIMIT <= LISTED_LINE_LIMIT, "a rebuilt line fits th
 
 void read_tokenized_line(run_state& run) {
     run.raw_length = 0;
-    run.reader_status = next_tokenized_line(tokenized, run.line_buffer + 1, run.raw_length);
+    run.reader_status = next_tokenized_line(tokenized, run.raw_length);
     run.rebuilt_number = tokenized.delivered_number;
     run.rebuilt_digits = tokenized.delivered_digits;
     if (run.reader_status != READER_FAILED) return;

@@ -86,7 +86,9 @@ struct run_state {
     // The current line of the reading pass (and of the compress pass), with
     // positions counted from 1 as the columns of a BASIC line are (index 0 is
     // not used), and where the statement being handed on stands in it.
-    char line_buffer[LISTED_LINE_LIMIT + 2];  // room for the closing quote the normaliser adds
+    // Room for the closing quote the normaliser adds; and, behind a line being
+    // rebuilt from a tokenized program, for the piece being added to it.
+    char line_buffer[1 + LISTED_LINE_LIMIT + 1 + LISTED_LINE_LIMIT + 1];
     int raw_length;
     int content_end;
     int statement_start;  // 0: the line has been handed on completely

@@ -31,6 +31,7 @@ struct reading {
     int status = 0;
     int calls = 0;
     std::unique_ptr<detokenizer> state;
+    std::unique_ptr<char[]> line_room;  // where the lines are built
 };
 
 // Reads a whole tokenized file, calling until the reader stops (bounded, so
@@ -38,14 +39,17 @@ struct reading {
 inline reading read_all(memory_bytes& source) {
     reading result;
     result.state = std::make_unique<detokenizer>();
-    start_detokenizer(*result.state, {fill_from_memory, &source});
-    char line_buffer[TOKENIZED_LINE_LIMIT];
+    result.line_room = std::make_unique<char[]>(TOKENIZED_BUILD_SIZE);
+    start_detokenizer(*result.state, {fill_from_memory, &source}, result.line_room.get());
     for (;;) {
         int raw_length = -1;
-        result.status = next_tokenized_line(*result.state, line_buffer, raw_length);
+        result.status = next_tokenized_line(*result.state, raw_length);
         result.calls++;
-        if (raw_length >= 0) result.lines.emplace_back(line_buffer, raw_length);
+        if (raw_length >= 0) result.lines.emplace_back(result.line_room.get(), raw_length);
         if (result.status != READER_LINE_DELIVERED || result.calls > 1000000) break;
+        // The caller may change the delivered line, as the reading pass
+        // does: the next one is built without reading it back.
+        std::memset(result.line_room.get(), '?', TOKENIZED_BUILD_SIZE);
     }
     return result;
 }

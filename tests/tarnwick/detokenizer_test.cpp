@@ -181,8 +181,7 @@ TEST(Detokenizer, DeliversEveryLineThenEnds) {
     EXPECT_EQ(r.calls, 3);  // the last line comes with the end status
 
     int raw_length = 7;
-    char line_buffer[255];
-    EXPECT_EQ(next_tokenized_line(*r.state, line_buffer, raw_length), READER_PROGRAM_ENDED);
+    EXPECT_EQ(next_tokenized_line(*r.state, raw_length), READER_PROGRAM_ENDED);
     EXPECT_EQ(raw_length, 7);
 }
 
