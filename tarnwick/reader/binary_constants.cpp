@@ -1,20 +1,21 @@
 #include "reader/binary_constants.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-// A value m * 2^k is turned into exact decimal digits with a small fixed-size
-// big integer (the 56-bit mantissa of a double does not fit a host double),
-// then rounded to the significant digits STR$ shows: 7 for single precision,
-// 16 for double. The interpreter's own reader turns those digits back into
-// the stored value, which is how a typed constant got its bytes.
+// A value m * 2^k is turned into an exact decimal integer with a small
+// fixed-size big integer (the 56-bit mantissa of a double does not fit a host
+// double); its leading digits are rounded to the significant digits STR$
+// shows: 7 for single precision, 16 for double. The interpreter's own reader
+// turns those digits back into the stored value, which is how a typed
+// constant got its bytes.
 
 namespace {
 
 constexpr int LIMB_COUNT = 24;  // 216 decimal digits; the largest need is about 150
 constexpr uint32_t LIMB_BASE = 1000000000u;
-constexpr int DIGITS_SIZE = LIMB_COUNT * 9 + 1;
 
 struct big_number {
     uint32_t limb[LIMB_COUNT];  // base 10^9, least significant first
@@ -31,6 +32,7 @@ struct float_format {
 
 constexpr float_format SINGLE_FORMAT = {3, 24, 7, 'E', '!'};
 constexpr float_format DOUBLE_FORMAT = {7, 56, 16, 'D', '#'};
+constexpr int MOST_STR_DIGITS = DOUBLE_FORMAT.str_digits;
 
 void set_big(big_number& n, uint64_t value) {
     n.used = 0;
@@ -64,30 +66,43 @@ void multiply_by_power(big_number& n, uint32_t base, int exponent) {
     if (rest > 1) multiply_big(n, rest);
 }
 
-// Decimal digits without leading zeros; returns their count.
-int big_digits(const big_number& n, char* digits) {
-    int length = 0;
-    for (int i = n.used - 1; i >= 0; i--) {
-        char limb_digits[9];
-        uint32_t limb = n.limb[i];
-        for (int d = 8; d >= 0; d--, limb /= 10) limb_digits[d] = char('0' + limb % 10);
-        int first = 0;
-        if (i == n.used - 1)
-            while (first < 8 && limb_digits[first] == '0') first++;
-        memcpy(digits + length, limb_digits + first, 9 - first);
-        length += 9 - first;
+constexpr int LIMB_DIGITS = 9;
+
+// The digits of one limb, with its leading zeros.
+void limb_digits(uint32_t limb, char* digits) {
+    for (int d = LIMB_DIGITS - 1; d >= 0; d--, limb /= 10) digits[d] = char('0' + limb % 10);
+}
+
+// Writes the first `wanted` decimal digits of n (without leading zeros; all
+// of them when it has fewer) and returns the count of all its digits. The
+// rounding to the digits STR$ shows looks at one digit behind them: the
+// digits further on are counted, not written.
+int leading_digits(const big_number& n, int wanted, char* digits) {
+    char top[LIMB_DIGITS];
+    limb_digits(n.limb[n.used - 1], top);
+    int first = 0;
+    while (first < LIMB_DIGITS - 1 && top[first] == '0') first++;
+    const int length = LIMB_DIGITS - first + LIMB_DIGITS * (n.used - 1);
+    int written = std::min(wanted, LIMB_DIGITS - first);
+    memcpy(digits, top + first, static_cast<size_t>(written));
+    for (int i = n.used - 2; i >= 0 && written < wanted; i--) {
+        char limb[LIMB_DIGITS];
+        limb_digits(n.limb[i], limb);
+        const int count = std::min(wanted - written, LIMB_DIGITS);
+        memcpy(digits + written, limb, static_cast<size_t>(count));
+        written += count;
     }
     return length;
 }
 
-// Rounds value (length digits) to count significant digits, half up (or
-// always up when round_up), into rounded padded with zeros to the scale of
-// value; returns the rounded length (one more than length when the rounding
-// carried into a new digit).
-int round_digits(const char* value, int length, int count, bool round_up, char* rounded) {
-    memcpy(rounded, value, length);
-    bool up = count < length && (value[count] >= '5' || round_up);
-    for (int i = count; i < length; i++) rounded[i] = '0';
+// Rounds a value of length digits, of which leading holds the first count
+// and the one behind them (when there is one), to count significant digits,
+// half up (or always up when round_up), into rounded (count digits); returns
+// the rounded value's length (one more than length when the rounding carried
+// into a new digit).
+int round_digits(const char* leading, int length, int count, bool round_up, char* rounded) {
+    memcpy(rounded, leading, static_cast<size_t>(count));
+    bool up = count < length && (leading[count] >= '5' || round_up);
     for (int i = count - 1; up && i >= 0; i--) {
         if (rounded[i] == '9') {
             rounded[i] = '0';
@@ -97,7 +112,7 @@ int round_digits(const char* value, int length, int count, bool round_up, char* 
         }
     }
     if (!up) return length;
-    memmove(rounded + 1, rounded, length);
+    // All nines: the carry makes 1 and zeros.
     rounded[0] = '1';
     return length + 1;
 }
@@ -169,8 +184,8 @@ int format_constant(const float_format& format, const unsigned char* bytes, char
         multiply_by_power(value, 5, -binary_exponent);
         decimal_scale = binary_exponent;
     }
-    char exact[DIGITS_SIZE], rounded[DIGITS_SIZE + 1];
-    int exact_length = big_digits(value, exact);
+    char exact[MOST_STR_DIGITS + 1], rounded[MOST_STR_DIGITS];
+    int exact_length = leading_digits(value, format.str_digits + 1, exact);
     int count = format.str_digits < exact_length ? format.str_digits : exact_length;
     // The largest value is what the interpreter stores for a constant too
     // large to hold; rounded down it would read back as a smaller value,
