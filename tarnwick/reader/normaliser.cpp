@@ -123,6 +123,12 @@ void normalise_line(run_state& run) {
             ++p;
         if (p > run.raw_length) break;
         unsigned char c = static_cast<unsigned char>(b[p]);
+        // Blanks first: they stop the walk most often.
+        if (c == ' ' && squeeze && p > 1) {
+            p = squeeze_blanks(run, p);
+            if (p == 0) break;
+            continue;
+        }
         if (c == '"') {
             int q = closing_quote(run, p);
             if (q != 0) {
@@ -138,10 +144,6 @@ void normalise_line(run_state& run) {
             if (p > 1 && b[p - 1] == ':') b[p] = ' ';
         } else if (c < ' ' || c > 'z') {
             if (!(c == '\t' && follows_go(run, p))) b[p] = ' ';
-        } else if (c == ' ' && squeeze && p > 1) {
-            p = squeeze_blanks(run, p);
-            if (p == 0) break;
-            continue;
         } else {
             // Keywords are case-blind: a lower-case REM or DATA stops the
             // walk as the upper-case word does.

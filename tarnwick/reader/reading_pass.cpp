@@ -63,11 +63,12 @@ int take_line_number(run_state& run) {
         number = run.rebuilt_number;
         p += run.rebuilt_digits;
     } else {
-        while (s <= run.content_end && static_cast<unsigned char>(b[s]) <= ' ') ++s;
+        const int e = run.content_end;
+        while (s <= e && static_cast<unsigned char>(b[s]) <= ' ') ++s;
         p = s;
-        for (; p <= run.content_end && is_digit(b[p]); ++p)
-            if (p - s < MAX_LINE_DIGITS) number = number * 10 + (b[p] - '0');
+        while (p <= e && is_digit(b[p])) ++p;
         if (p - s > MAX_LINE_DIGITS) input_program_error(run, 1);
+        for (int q = s; q < p; ++q) number = number * 10 + (b[q] - '0');
     }
     if (p == s) {
         number = run.previous_line_key + LINE_KEY_OFFSET + 1;
@@ -77,7 +78,9 @@ int take_line_number(run_state& run) {
     // Written from its value: no leading zeros, as in the expanded program.
     // Digits that have none are taken as they stand.
     if (p > s && b[s] != '0') {
-        std::memcpy(run.line_digits, b + s, static_cast<size_t>(p - s));
+        // The whole field at once, what follows the digits too: a fixed size
+        // copies in one move, and only line_digits_length of it counts.
+        std::memcpy(run.line_digits, b + s, sizeof run.line_digits);
         run.line_digits_length = p - s;
     } else {
         set_line_digits(run, number);
