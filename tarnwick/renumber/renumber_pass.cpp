@@ -138,6 +138,7 @@ void write_renumbered_line(run_state& run, const line_number_list& noted, renumb
         refuse(report, line, "renumbered, line " + std::to_string(line) + " would pass " +
                                  std::to_string(STATEMENT_LIMIT) + " characters");
     write_line(run, out);
+    ++report.lines_written;
 }
 
 void write_renumbered_program(run_state& run, reference_tables& tables, renumber_report& report) {

@@ -32,6 +32,7 @@ struct renumber_report {
     std::vector<undefined_line_number> undefined;
     long refused_line = -1;
     std::string refusal;
+    long lines_written = 0;  // 0: the program has no line, and nothing to renumber
 };
 
 // The file the renumbered program is written to, on the work drive.

@@ -181,7 +181,7 @@ command_outcome open_program(run_state& run, program_run& program, const std::st
     if (open_input_program(run) != 0) return file_failure();
     if (!program.renumbered_copy) program.tokenized = stored_tokenized(run.format_byte);
     if (run.reader_status == 0)
-        return {COMMAND_FILE_FAILED, "tarnwick: " + printable_name(input) + ": " + NOT_A_PROGRAM_TEXT};
+        return {COMMAND_FILE_FAILED, "tarnwick: " + printable_name(program.path) + ": " + NOT_A_PROGRAM_TEXT};
     return {};
 }
 
@@ -271,9 +271,13 @@ command_outcome process_file(run_state& run, program_run& program) {
     }
     command_outcome outcome = run_option(run, program, RENUMBER_OPTION, program.path);
     if (outcome.status == COMMAND_DONE && program.request.menu_option != RENUMBER_OPTION) {
-        program.renumbered_copy = true;
+        // A program without lines (a tokenized one may hold none) has nothing
+        // to renumber: the option runs on it as it stands, as it would without
+        // --renumber, not on the empty copy, which is no program at all.
+        program.renumbered_copy = program.renumbered.lines_written > 0;
         outcome = run_option(run, program, program.request.menu_option,
-                             program.work_dir + "/" + RENUMBERED_FILE);
+                             program.renumbered_copy ? program.work_dir + "/" + RENUMBERED_FILE
+                                                     : program.path);
     }
     return with_warnings(program, outcome);
 }

@@ -356,6 +356,9 @@ TEST(Renumber, BadInputAndItsLimits) {
         {"compress renumbered",
          "1 A=1:B=2:GOTO 2\r\n2 END\r\n", {"compress", "--renumber", "--step", "20"}, 0,
          "10 A=1:B=2:GOTO 30\r\n30 END\r\n", ""},
+        {"a tokenized program without lines is expanded as it stands",
+         std::string("\xff\x00\x00\x1a", 4), {"expand", "--renumber"}, 0, "", ""},
+        {"and compressed", std::string("\xff\x00\x00\x1a", 4), {"compress", "--renumber"}, 0, "", ""},
         {"a line with more statements than the step leaves room for",
          "1 A=1:B=2:C=3:D=4\r\n2 END\r\n", {"expand", "--renumber", "--step", "3"}, 1, "",
          "P.BAS:1: line 1: error 5: CURRENT LINE NUMBER NOT GREATER THAN PREVIOUS LINE NUMBER "
