@@ -138,10 +138,8 @@ bool is_spellable_keyword(std::string_view word, char after = 0) {
 const name_beginning_set& keyword_name_beginnings() { return spellable().name_beginnings; }
 
 bool reads_as_keyword(std::string_view name, char next) {
-    // Most names of two characters or more begin as nothing that could make
-    // them read as a keyword: one test of the first two.
     static const spellable_keywords& keywords = spellable();
-    if (name.size() >= 2 && !keywords.name_beginnings.test(name_beginning(name[0], name[1]))) return false;
+    if (!may_read_as_keyword(name, keywords.name_beginnings)) return false;
     size_t letters = name.size();
     while (letters > 0 && !((name[letters - 1] >= 'A' && name[letters - 1] <= 'Z') ||
                             (name[letters - 1] >= '0' && name[letters - 1] <= '9') || name[letters - 1] == '.'))

@@ -1,5 +1,6 @@
 #include "xref/references.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -487,12 +488,15 @@ void scan_word(run_state& run, reference_tables& tables, statement_scan& s) {
 }
 
 // What a statement spells, in either case, wherever it names a line: a
-// keyword of LINE_NUMBER_KEYWORDS (GOTO and GOSUB begin with GO, LLIST holds
-// LIST) or the GO of GO TO and GO SUB written with blanks. ERL is one of them,
-// so 100=ERL spells it too.
-constexpr std::string_view LINE_NUMBER_SPELLINGS[] = {
-    "GO", "RESUME", "THEN", "ELSE", "ERL", "RESTORE", "RETURN", "RUN", "LIST", "EDIT", "AUTO", "DELETE", "RENUM",
-};
+// keyword of LINE_NUMBER_KEYWORDS, or the GO of GO TO and GO SUB written with
+// blanks. ERL is one of them, so 100=ERL spells it too. Made from the
+// keywords, so that a keyword added there is looked for here too.
+constexpr auto LINE_NUMBER_SPELLINGS = [] {
+    std::array<std::string_view, std::size(LINE_NUMBER_KEYWORDS) + 1> spellings{};
+    spellings[0] = "GO";
+    std::copy(std::begin(LINE_NUMBER_KEYWORDS), std::end(LINE_NUMBER_KEYWORDS), spellings.begin() + 1);
+    return spellings;
+}();
 
 // A letter's place in the alphabet, in either case; 31 for any other byte.
 constexpr std::array<unsigned char, 256> LETTER_INDEX = [] {
